@@ -1,0 +1,1 @@
+INSERT INTO word_roots VALUES ('الطهارة','طهر');

@@ -1,0 +1,16 @@
+#include "app/LibrarySummaryWindow.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Sorvik"));
+    QCoreApplication::setApplicationName(QStringLiteral("Talvera Sorvik"));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+
+    LibrarySummaryWindow window;
+    window.show();
+    window.openLibrary();
+    return app.exec();
+}
