@@ -59,7 +59,8 @@ void LibrarySummaryWindow::openLibrary()
             return;
         }
         const LibraryStatistics& s = opened.statistics;
-        m_summary->setText(QStringLiteral("%1\n%2\n\n%3 chapters · %4 passages (%5 linked)\n"
+        // An English summary: the Arabic title and the path are isolated so neither reorders the counts.
+        m_summary->setText(QStringLiteral("\u200E\u2067%1\u2069\n\u2066%2\u2069\n\n%3 chapters · %4 passages (%5 linked)\n"
                                           "%6 commentary units · %7 links (%8 checked)\n%9 dictionary entries")
                                .arg(SorvikEdition::current().bookTitle, opened.path)
                                .arg(opened.chapters)
