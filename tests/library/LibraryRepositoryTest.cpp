@@ -199,7 +199,18 @@ TEST(SampleLibrary, OpensFromTheResourcesFolder)
     ASSERT_TRUE(path.has_value());
     LibraryRepository repository(path);
     EXPECT_TRUE(repository.hasRootsDatabase());
-    EXPECT_GT(repository.statistics().passages, 0);
+    EXPECT_TRUE(repository.hasSourceNotes());
+
+    // Positions run 1..N through the chapters, as stepping relies on.
+    qint64 expectedPosition = 1;
+    for (const Chapter& chapter : repository.chapters()) {
+        for (const Passage& passage : repository.passages(chapter.id))
+            EXPECT_EQ(passage.position, expectedPosition++) << passage.id;
+    }
+    const LibraryStatistics statistics = repository.statistics();
+    EXPECT_EQ(statistics.passages, expectedPosition - 1);
+    EXPECT_GT(statistics.links, statistics.sourceCheckedLinks);
+    EXPECT_GT(statistics.sourceCheckedLinks, 0);
 }
 
 } // namespace
