@@ -394,7 +394,7 @@ constexpr StringTable::Entry table[] = {
     {u"Show Unreviewed Links",
      u"إظهار الروابط غير المراجَعة"},
     {u"Most links between the matn and the commentaries were matched automatically. Turn off unreviewed links to see only those checked against the source.",
-     u"طوبق معظم الروابط بين المتن والشروح آليًا. أوقف الروابط غير المراجَعة لترى فقط ما تُحقِّق منه بمقابلته بالمصدر."},
+     u"طوبق معظم الروابط بين المتن والشروح آليًا. أوقف إظهار الروابط غير المراجَعة لترى فقط ما تُحقِّق منه بمقابلته بالمصدر."},
     {u"OpenAI API Key",
      u"مفتاح OpenAI API"},
     {u"Saved in the System's Secret Store",
