@@ -1,7 +1,9 @@
 #include "state/AppLanguage.h"
 
 #include "state/Defaults.h"
+#include "state/StringTable.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <atomic>
@@ -13,6 +15,99 @@ std::atomic<int>& storedLanguage()
     // -1 until first read; then the AppLanguage value.
     static std::atomic<int> language{-1};
     return language;
+}
+
+// Keys are held in composed form so that a text written with decomposed
+// letters finds the same entry.
+const QHash<QString, QString>& arabicTable()
+{
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> map;
+        const auto entries = StringTable::entries();
+        map.reserve(qsizetype(entries.size()));
+        for (const StringTable::Entry& entry : entries)
+            map.insert(entry.english.toString().normalized(QString::NormalizationForm_C), entry.arabic.toString());
+        return map;
+    }();
+    return table;
+}
+
+QString arabicOf(const QString& english)
+{
+    const QHash<QString, QString>& table = arabicTable();
+    auto found = table.constFind(english);
+    if (found == table.cend())
+        found = table.constFind(english.normalized(QString::NormalizationForm_C));
+    return found == table.cend() ? english : found.value();
+}
+
+bool isInteger(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// An argument is shown by what it holds, whatever the specifier asked for, so
+// a mismatched argument shows its own value instead of garbage or a crash.
+// Like printf, integers are written without grouping.
+QString render(const QVariant& value, const QLocale& locale)
+{
+    if (isInteger(value))
+        return locale.toString(value.toLongLong());
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return locale.toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return value.toString();
+}
+
+QString format(const QString& text, const QVariantList& arguments, const QLocale& locale)
+{
+    static constexpr QStringView textSpecifier = u"%@";
+    static constexpr QStringView integerSpecifier = u"%lld";
+    QString out;
+    out.reserve(text.size() + 16);
+    qsizetype next = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QStringView rest = QStringView(text).sliced(i);
+        if (rest.front() != u'%') {
+            out.append(rest.front());
+            ++i;
+        } else if (rest.startsWith(u"%%")) {
+            out.append(u'%');
+            i += 2;
+        } else if (rest.startsWith(textSpecifier) || rest.startsWith(integerSpecifier)) {
+            const qsizetype length = rest.startsWith(textSpecifier) ? textSpecifier.size() : integerSpecifier.size();
+            if (next < arguments.size())
+                out.append(render(arguments.at(next++), locale));
+            else
+                out.append(rest.first(length));
+            i += length;
+        } else {
+            out.append(u'%');
+            ++i;
+        }
+    }
+    return out;
+}
+
+QLocale localeOf(AppLanguage language)
+{
+    static const QLocale arabic(QStringLiteral("ar"));
+    static const QLocale english(QStringLiteral("en"));
+    QLocale locale = language == AppLanguage::arabic ? arabic : english;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
 }
 
 } // namespace
@@ -33,14 +128,21 @@ std::optional<AppLanguage> fromRawValue(const QString& raw)
     return std::nullopt;
 }
 
+AppLanguage startingLanguage(const QVariant& stored)
+{
+    const bool arabic = stored.typeId() == QMetaType::QString && stored.toString() == QLatin1String("ar");
+    return arabic ? AppLanguage::arabic : AppLanguage::english;
+}
+
 AppLanguage current()
 {
     int value = storedLanguage().load();
     if (value < 0) {
-        const QVariant stored = Defaults::standard().value(QStringLiteral("appLanguage"));
-        const bool arabic = stored.typeId() == QMetaType::QString && stored.toString() == QLatin1String("ar");
+        // Several threads may get here together; the first to store wins, and an
+        // assignment made meanwhile by the study store is never overwritten.
         int expected = -1;
-        storedLanguage().compare_exchange_strong(expected, int(arabic ? AppLanguage::arabic : AppLanguage::english));
+        const AppLanguage starting = startingLanguage(Defaults::standard().value(QStringLiteral("appLanguage")));
+        storedLanguage().compare_exchange_strong(expected, int(starting));
         value = storedLanguage().load();
     }
     return AppLanguage(value);
@@ -52,14 +154,9 @@ void setCurrent(AppLanguage language) { storedLanguage().store(int(language)); }
 
 QString localized(const QString& english, const QVariantList& arguments)
 {
-    // Placeholder until the string table lands: English only, arguments in order.
-    QString text = english;
-    for (const QVariant& argument : arguments) {
-        const qsizetype at = text.indexOf(QLatin1Char('%'));
-        if (at < 0)
-            break;
-        const qsizetype length = text.mid(at).startsWith(QLatin1String("%lld")) ? 4 : 2;
-        text.replace(at, length, argument.toString());
-    }
-    return text;
+    const AppLanguage language = AppLanguages::current();
+    const QString text = language == AppLanguage::arabic ? arabicOf(english) : english;
+    if (arguments.isEmpty())
+        return text;
+    return format(text, arguments, localeOf(language));
 }

@@ -1,5 +1,6 @@
 #include "state/Defaults.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -126,8 +127,15 @@ Defaults::~Defaults() = default;
 
 Defaults& Defaults::standard()
 {
-    static Defaults* instance = new Defaults(std::make_unique<QSettings>(
-        jsonFormat(), QSettings::UserScope, QStringLiteral("Sorvik"), QStringLiteral("Talvera Sorvik")));
+    static Defaults* instance = [] {
+        auto* defaults = new Defaults(std::make_unique<QSettings>(
+            jsonFormat(), QSettings::UserScope, QStringLiteral("Sorvik"), QStringLiteral("Talvera Sorvik")));
+        // The first reader may be a worker thread (the interface language is
+        // read from anywhere); the object still belongs to the main thread.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            defaults->moveToThread(app->thread());
+        return defaults;
+    }();
     return *instance;
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QPalette>
+#include <QString>
+
+#include <optional>
+
+// The appearance setting: follow the desktop, or force light or dark.
+enum class AppAppearance { system, light, dark };
+
+namespace AppAppearances {
+QString rawValue(AppAppearance appearance);
+std::optional<AppAppearance> fromRawValue(const QString& raw);
+QList<AppAppearance> allCases();
+
+// "System", "Light" or "Dark" in the interface language.
+QString title(AppAppearance appearance);
+
+// The palette each forced appearance uses (meant for the Fusion style).
+QPalette lightPalette();
+QPalette darkPalette();
+
+// Sets the whole application's palette: the desktop's own for system, else
+// the light or dark one. Does nothing without a QGuiApplication.
+void apply(AppAppearance appearance);
+} // namespace AppAppearances

@@ -1,0 +1,50 @@
+#include "state/FontFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHash>
+#include <QRawFont>
+
+namespace FontFiles {
+
+QString unreadableDescription()
+{
+    return QStringLiteral("The file couldn’t be opened because it isn’t in the correct format.");
+}
+
+QStringList familiesInFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QRawFont font(file.readAll(), 12);
+    if (!font.isValid() || font.familyName().isEmpty())
+        return {};
+    return {font.familyName()};
+}
+
+QStringList registerForProcess(const QString& path)
+{
+    // Registration lasts for the whole process, so what was registered is
+    // remembered for the whole process too.
+    static QHash<QString, QStringList> registered;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        throw Error{unreadableDescription()};
+    if (const auto known = registered.constFind(canonical); known != registered.cend())
+        return known.value();
+
+    const int id = QFontDatabase::addApplicationFont(canonical);
+    if (id < 0)
+        throw Error{unreadableDescription()};
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty()) {
+        QFontDatabase::removeApplicationFont(id);
+        throw Error{unreadableDescription()};
+    }
+    registered.insert(canonical, families);
+    return families;
+}
+
+} // namespace FontFiles

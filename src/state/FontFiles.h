@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Font files and their registration for the running process. Needs a
+// QGuiApplication (the font database).
+namespace FontFiles {
+
+// A file that holds no usable font.
+struct Error {
+    QString description;
+};
+
+// What is said of a file that is not a font.
+QString unreadableDescription();
+
+// Family names of the fonts in the file, read without registering it; empty
+// when the file cannot be read or holds no font.
+QStringList familiesInFile(const QString& path);
+
+// Registers the file's fonts for this process and returns their family names.
+// A file registered before is not added a second time; its names come back as
+// they did then. Throws Error when the file holds no usable font.
+QStringList registerForProcess(const QString& path);
+
+} // namespace FontFiles

@@ -1,0 +1,38 @@
+#include "state/SearchScope.h"
+
+#include "library/Resources.h"
+
+namespace SearchScopes {
+
+QString rawValue(SearchScope scope)
+{
+    switch (scope) {
+    case SearchScope::matn:
+        return QStringLiteral("matn");
+    case SearchScope::commentaries:
+        return QStringLiteral("commentaries");
+    case SearchScope::meaning:
+        return QStringLiteral("meaning");
+    }
+    return QString();
+}
+
+std::optional<SearchScope> fromRawValue(const QString& raw)
+{
+    for (SearchScope scope : {SearchScope::matn, SearchScope::commentaries, SearchScope::meaning}) {
+        if (rawValue(scope) == raw)
+            return scope;
+    }
+    return std::nullopt;
+}
+
+QList<SearchScope> allCases()
+{
+    // TODO(meaning search): ask MeaningSearch::isAvailable() once it exists; it
+    // tests for this same resource.
+    if (Resources::file(QStringLiteral("matn-embeddings.bin")))
+        return {SearchScope::matn, SearchScope::commentaries, SearchScope::meaning};
+    return {SearchScope::matn, SearchScope::commentaries};
+}
+
+} // namespace SearchScopes

@@ -1,0 +1,244 @@
+#include "state/StudyStore.h"
+
+#include "chat/StudyChatStore.h"
+#include "library/ArabicText.h"
+#include "state/ReaderPreferences.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+const QString languageKey = QStringLiteral("appLanguage");
+const QString appearanceKey = QStringLiteral("appAppearance");
+const QString recentSearchesKey = QStringLiteral("recentSearches");
+const QString sessionsKey = QStringLiteral("readingSessions");
+const QString savedIDsKey = QStringLiteral("savedPassageIDs");
+const QString wasReadingKey = QStringLiteral("wasReading");
+
+std::optional<QString> storedText(const Defaults& defaults, const QString& key)
+{
+    const QVariant value = defaults.value(key);
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+// The bookmark ids only when every stored element is an integer.
+QSet<qint64> restoredSavedIDs(const Defaults& defaults)
+{
+    const QVariant value = defaults.value(savedIDsKey);
+    if (value.typeId() != QMetaType::QVariantList)
+        return {};
+    QSet<qint64> ids;
+    for (const QVariant& element : value.toList()) {
+        if (element.typeId() != QMetaType::LongLong && element.typeId() != QMetaType::Int)
+            return {};
+        ids.insert(element.toLongLong());
+    }
+    return ids;
+}
+
+bool hasSearchableText(const QString& query) { return !ArabicText::normalize(query).isEmpty(); }
+
+} // namespace
+
+StudyStore::StudyStore(Defaults& defaults, QObject* parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_preferences(new ReaderPreferences(defaults, ReaderPreferences::standardFontDirectory(), this))
+    , m_chat(new StudyChatStore(this))
+{
+    // TODO(notes): create the AnnotationStore here; it opens the notes store at once.
+    // TODO(meaning search): create the MeaningSearch actor here, no index loaded.
+
+    // Restoring assigns the fields directly: nothing is written back, the
+    // appearance is applied by start-up and the current language reads the
+    // same key by itself.
+    if (const std::optional<QString> language = storedText(m_defaults, languageKey))
+        m_language = AppLanguages::fromRawValue(*language);
+    if (const std::optional<QString> appearance = storedText(m_defaults, appearanceKey))
+        m_appearance = AppAppearances::fromRawValue(*appearance).value_or(AppAppearance::system);
+    m_recentSearches = load<RecentSearch>(recentSearchesKey).value_or(QList<RecentSearch>{});
+    m_sessions = load<ReadingSession>(sessionsKey).value_or(QList<ReadingSession>{});
+    m_savedIDs = restoredSavedIDs(m_defaults);
+}
+
+StudyStore::~StudyStore() = default;
+
+void StudyStore::setRepository(const Repository& repository) { replace(m_repository, repository, &StudyStore::repositoryChanged); }
+
+void StudyStore::setChapters(const QList<Chapter>& chapters) { assign(m_chapters, chapters, &StudyStore::chaptersChanged); }
+
+void StudyStore::setSources(const QList<BookSource>& sources) { assign(m_sources, sources, &StudyStore::sourcesChanged); }
+
+void StudyStore::setStatistics(const std::optional<LibraryStatistics>& statistics)
+{
+    replace(m_statistics, statistics, &StudyStore::statisticsChanged);
+}
+
+void StudyStore::setLoading(bool loading) { assign(m_loading, loading, &StudyStore::loadingChanged); }
+
+void StudyStore::setError(const std::optional<QString>& error) { assign(m_error, error, &StudyStore::errorChanged); }
+
+void StudyStore::setLanguage(const std::optional<AppLanguage>& language)
+{
+    assign(m_language, language, &StudyStore::languageChanged);
+    if (m_language)
+        m_defaults.setValue(languageKey, AppLanguages::rawValue(*m_language));
+    else
+        m_defaults.remove(languageKey);
+    // Settles the one-time read of the setting first, so it cannot overwrite this.
+    AppLanguages::current();
+    AppLanguages::setCurrent(m_language.value_or(AppLanguage::english));
+}
+
+void StudyStore::setShowTutorial(bool showTutorial)
+{
+    assign(m_showTutorial, showTutorial, &StudyStore::showTutorialChanged);
+}
+
+void StudyStore::setAppearance(AppAppearance appearance)
+{
+    assign(m_appearance, appearance, &StudyStore::appearanceChanged);
+    m_defaults.setValue(appearanceKey, AppAppearances::rawValue(m_appearance));
+    AppAppearances::apply(m_appearance);
+}
+
+void StudyStore::setRecentSearches(const QList<RecentSearch>& searches)
+{
+    assign(m_recentSearches, searches, &StudyStore::recentSearchesChanged);
+}
+
+void StudyStore::setSessions(const QList<ReadingSession>& sessions)
+{
+    assign(m_sessions, sessions, &StudyStore::sessionsChanged);
+}
+
+void StudyStore::setPath(const QList<Route>& path)
+{
+    assign(m_path, path, &StudyStore::pathChanged);
+    storeWasReading();
+}
+
+void StudyStore::appendToPath(const Route& route)
+{
+    m_path.append(route);
+    Q_EMIT pathChanged();
+    storeWasReading();
+}
+
+void StudyStore::storeWasReading()
+{
+    m_defaults.setValue(wasReadingKey, !m_path.isEmpty() && m_path.last().isReader());
+}
+
+void StudyStore::setSearchFocusRequest(qint64 request)
+{
+    assign(m_searchFocusRequest, request, &StudyStore::searchFocusRequestChanged);
+}
+
+void StudyStore::requestSearchFocus()
+{
+    ++m_searchFocusRequest;
+    Q_EMIT searchFocusRequestChanged();
+}
+
+void StudyStore::setQuery(const QString& query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    Q_EMIT queryChanged();
+    setSearching(hasSearchableText(m_query));
+}
+
+void StudyStore::setScope(SearchScope scope)
+{
+    if (scope == m_scope)
+        return;
+    m_scope = scope;
+    Q_EMIT scopeChanged();
+    setResults({});
+    setBookHits({});
+    setSearching(hasSearchableText(m_query));
+}
+
+void StudyStore::setExactSearch(bool exactSearch) { assign(m_exactSearch, exactSearch, &StudyStore::exactSearchChanged); }
+
+void StudyStore::setResults(const QList<Passage>& results) { assign(m_results, results, &StudyStore::resultsChanged); }
+
+void StudyStore::setBookHits(const QList<BookHit>& hits) { assign(m_bookHits, hits, &StudyStore::bookHitsChanged); }
+
+void StudyStore::setMatchKind(PassageMatchKind kind) { assign(m_matchKind, kind, &StudyStore::matchKindChanged); }
+
+void StudyStore::setMeaningIssue(const std::optional<QString>& issue)
+{
+    assign(m_meaningIssue, issue, &StudyStore::meaningIssueChanged);
+}
+
+void StudyStore::setSearching(bool searching) { assign(m_searching, searching, &StudyStore::searchingChanged); }
+
+void StudyStore::setPassage(const std::optional<Passage>& passage) { assign(m_passage, passage, &StudyStore::passageChanged); }
+
+void StudyStore::setCommentaries(const QList<Commentary>& commentaries)
+{
+    assign(m_commentaries, commentaries, &StudyStore::commentariesChanged);
+}
+
+void StudyStore::setActivePane(const QString& pane) { assign(m_activePane, pane, &StudyStore::activePaneChanged); }
+
+void StudyStore::setFocusedUnits(const PaneUnits& units) { assign(m_focusedUnits, units, &StudyStore::focusedUnitsChanged); }
+
+void StudyStore::setReadingUnits(const PaneUnits& units) { assign(m_readingUnits, units, &StudyStore::readingUnitsChanged); }
+
+void StudyStore::setBrowsedPages(const PanePages& pages) { assign(m_browsedPages, pages, &StudyStore::browsedPagesChanged); }
+
+void StudyStore::setPaginationGaps(const PaneGaps& gaps)
+{
+    replace(m_paginationGaps, gaps, &StudyStore::paginationGapsChanged);
+}
+
+void StudyStore::setStepping(bool stepping) { assign(m_stepping, stepping, &StudyStore::steppingChanged); }
+
+void StudyStore::setGlossLemmas(const GlossLemmas& lemmas) { assign(m_glossLemmas, lemmas, &StudyStore::glossLemmasChanged); }
+
+void StudyStore::setSaved(const QList<Passage>& saved) { assign(m_saved, saved, &StudyStore::savedChanged); }
+
+void StudyStore::setSavedIDs(const QSet<qint64>& ids) { assign(m_savedIDs, ids, &StudyStore::savedIDsChanged); }
+
+template <typename Record>
+std::optional<QList<Record>> StudyStore::load(const QString& key) const
+{
+    const QVariant stored = m_defaults.value(key);
+    if (stored.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(stored.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    QList<Record> records;
+    for (const QJsonValue& element : document.array()) {
+        if (!element.isObject())
+            return std::nullopt;
+        std::optional<Record> record = Record::fromJson(element.toObject());
+        if (!record)
+            return std::nullopt;
+        records.append(*record);
+    }
+    return records;
+}
+
+template <typename Record>
+void StudyStore::store(const QList<Record>& records, const QString& key)
+{
+    QJsonArray array;
+    for (const Record& record : records)
+        array.append(record.toJson());
+    m_defaults.setValue(key, QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+template std::optional<QList<RecentSearch>> StudyStore::load<RecentSearch>(const QString&) const;
+template std::optional<QList<ReadingSession>> StudyStore::load<ReadingSession>(const QString&) const;
+template void StudyStore::store<RecentSearch>(const QList<RecentSearch>&, const QString&);
+template void StudyStore::store<ReadingSession>(const QList<ReadingSession>&, const QString&);

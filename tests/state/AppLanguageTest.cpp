@@ -1,0 +1,233 @@
+#include "library/LibraryRecords.h"
+#include "library/SorvikEdition.h"
+#include "state/AppLanguage.h"
+#include "state/StringTable.h"
+
+#include <QFuture>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Switches the process language for one test and back to English after it.
+class InLanguage {
+public:
+    explicit InLanguage(AppLanguage language) { AppLanguages::setCurrent(language); }
+    ~InLanguage() { AppLanguages::setCurrent(AppLanguage::english); }
+};
+
+QStringList specifiers(QStringView text)
+{
+    static const QRegularExpression pattern(QStringLiteral("%@|%lld|%"), QRegularExpression::UseUnicodePropertiesOption);
+    QStringList found;
+    for (const QRegularExpressionMatch& match : pattern.globalMatch(text))
+        found.append(match.captured());
+    return found;
+}
+
+QString arabicOf(const QString& english)
+{
+    InLanguage arabic(AppLanguage::arabic);
+    return L(english);
+}
+
+} // namespace
+
+TEST(StringTable, HoldsEveryRowOnceWithArabicThatKeepsTheFormat)
+{
+    static const QRegularExpression arabicLetter(QStringLiteral("[\\x{0621}-\\x{064A}]"),
+                                                 QRegularExpression::UseUnicodePropertiesOption);
+    ASSERT_TRUE(arabicLetter.isValid());
+    const auto entries = StringTable::entries();
+    EXPECT_EQ(entries.size(), 247u);
+    QSet<QString> keys;
+    for (const StringTable::Entry& entry : entries) {
+        const QString english = entry.english.toString();
+        EXPECT_FALSE(keys.contains(english)) << "repeated: " << english.toStdString();
+        keys.insert(english);
+        EXPECT_TRUE(arabicLetter.match(entry.arabic).hasMatch()) << english.toStdString();
+        EXPECT_EQ(specifiers(entry.english), specifiers(entry.arabic)) << english.toStdString();
+        EXPECT_EQ(entry.arabic.trimmed(), entry.arabic) << english.toStdString();
+    }
+}
+
+TEST(StringTable, GivenRowsAreExact)
+{
+    const QList<std::pair<QString, QString>> rows{
+        {"Settings", "الإعدادات"},
+        {"Ostrane Sorvik", "سورفيك أوسترين"},
+        {"Talvera Sorvik", "سورفيك تالفيرا"},
+        {"Quillane Sorvik", "سورفيك كويلان"},
+        {"How %@ Works", "كيف يعمل %@"},
+        {"%@ of %@", "%@ من %@"},
+        {"p. %lld", "ص %lld"},
+        {"%@ · %lld passages", "%@ · %lld فقرات"},
+        {"How Ostrane Sorvik Works", "كيف يعمل سورفيك أوسترين"},
+        {"%lld Passages", "%lld فقرات"},
+        {"%lld Pages", "%lld صفحات"},
+        {"Ask a question of up to 4,000 characters.", "اكتب سؤالًا لا يتجاوز ٤٠٠٠ حرف."},
+        {"Add your OpenAI API key in Settings to search by meaning.", "أضف مفتاح OpenAI في الإعدادات لتبحث بالمعنى."},
+        {"The meaning index is missing from this build. Run Scripts/build_embeddings.",
+         "فهرس المعاني غير موجود في هذه النسخة. شغّل Scripts/build_embeddings."},
+        {"OpenAI did not accept the API key. Check it in Settings.", "لم يقبل OpenAI المفتاح. راجعه في الإعدادات."},
+        {"OpenAI returned an unexpected reply.", "وصل من OpenAI ردّ غير متوقع."},
+        {"No page of %@ is linked to this passage.", "لا توجد صفحة من %@ مرتبطة بهذه الفقرة."},
+        {"%lld unreviewed links are hidden. You can show them in Settings.",
+         "أُخفي %lld من الروابط غير المراجَعة. يمكنك إظهارها من الإعدادات."},
+        {"Source pagination jumps from %@ to %@; no intervening page is separately labelled in this digital witness.",
+         "ينتقل ترقيم المصدر من %@ إلى %@؛ ولا توجد صفحة مرقمة مستقلة بينهما في هذه النسخة الرقمية."},
+        {"Allow sending meaning searches to OpenAI in Settings before using this feature.",
+         "اسمح بإرسال عمليات البحث بالمعنى إلى OpenAI من الإعدادات قبل استخدام هذه الميزة."},
+        {"Page %lld of %lld", "الصفحة %lld من %lld"},
+        {"Linked to Varnek", "المرتبط بفارنك"},
+    };
+    for (const auto& [english, arabic] : rows)
+        EXPECT_EQ(arabicOf(english), arabic) << english.toStdString();
+}
+
+// Texts that the code itself passes through the lookup, and texts composed
+// from shared values, must find their entry.
+TEST(StringTable, CoversTheTextsTheCodeLooksUp)
+{
+    QStringList texts;
+    for (const SorvikEdition& edition : {SorvikEdition::ostrane(), SorvikEdition::talvera(), SorvikEdition::quillane()})
+        texts.append(edition.name);
+    Commentary unit;
+    unit.evidence = QStringLiteral("words");
+    for (const char* method : {"lemma-continuation-candidate", "lemma-sequence-candidate", "short-lemma-candidate",
+                               "contextual-quote-candidate", "same-printed-page", "quote"}) {
+        unit.method = QLatin1String(method);
+        texts.append(unit.relationship());
+    }
+    for (const char* status : {"reviewed", "source-checked"}) {
+        unit.status = QLatin1String(status);
+        texts.append(unit.relationship());
+    }
+    Commentary page;
+    page.isBookPage = true;
+    texts.append(page.relationship());
+    page.sourceExcerpt = QStringLiteral("excerpt");
+    texts.append(page.relationship());
+    texts.append(QStringLiteral("Look up a word in ") + StringTable::dictionaryTitle.toString());
+
+    for (const QString& text : texts)
+        EXPECT_NE(arabicOf(text), text) << text.toStdString();
+
+    bool namesSupport = false;
+    for (const StringTable::Entry& entry : StringTable::entries())
+        namesSupport |= entry.english.contains(StringTable::supportEmail) && entry.arabic.contains(StringTable::supportEmail);
+    EXPECT_TRUE(namesSupport);
+}
+
+// This build runs on Linux: no text may point the user at a macOS facility.
+TEST(StringTable, NamesNoMacFacility)
+{
+    static const QRegularExpression mac(QStringLiteral("Keychain|keychain|iCloud|App Store|Apple|\\bMac\\b|iPhone|iPad|⌘"),
+                                        QRegularExpression::UseUnicodePropertiesOption);
+    for (const StringTable::Entry& entry : StringTable::entries()) {
+        EXPECT_FALSE(mac.match(entry.english).hasMatch()) << entry.english.toString().toStdString();
+        EXPECT_FALSE(mac.match(entry.arabic).hasMatch()) << entry.english.toString().toStdString();
+    }
+}
+
+TEST(Localization, LooksUpInTheCurrentLanguage)
+{
+    EXPECT_EQ(L(QStringLiteral("Settings")), QStringLiteral("Settings"));
+    InLanguage arabic(AppLanguage::arabic);
+    EXPECT_EQ(L(QStringLiteral("Settings")), QStringLiteral("الإعدادات"));
+    EXPECT_EQ(L(QStringLiteral("The library could not be opened.")), QStringLiteral("The library could not be opened."));
+    // Whole-text matches only: no trimming, no case folding.
+    EXPECT_EQ(L(QStringLiteral("Settings ")), QStringLiteral("Settings "));
+    EXPECT_EQ(L(QStringLiteral("settings")), QStringLiteral("settings"));
+    // The typographic apostrophe is part of the key.
+    EXPECT_EQ(L(QStringLiteral("Not in This Passage's Commentaries")),
+              QStringLiteral("Not in This Passage's Commentaries"));
+    EXPECT_EQ(L(QStringLiteral("Not in This Passage’s Commentaries")), QStringLiteral("ليست في شروح هذه الفقرة"));
+}
+
+TEST(Localization, MatchesKeysUnderCanonicalEquivalence)
+{
+    const QString composed = QStringLiteral(
+        "Type a few words of the matn or paste a whole passage, with or without vowels. Switch to Commentaries to "
+        "search every sharḥ and ḥāshiya, or to Meaning to describe what you are looking for in your own words.");
+    const QString decomposed = composed.normalized(QString::NormalizationForm_D);
+    ASSERT_NE(composed, decomposed);
+    EXPECT_EQ(arabicOf(decomposed), arabicOf(composed));
+    EXPECT_NE(arabicOf(composed), composed);
+}
+
+TEST(Localization, FormatsArgumentsInTheLanguagesLocale)
+{
+    struct Case {
+        AppLanguage language;
+        QString result;
+    };
+    const QList<Case> pages{{AppLanguage::english, "Page 3 of 1250"}, {AppLanguage::arabic, "الصفحة ٣ من ١٢٥٠"}};
+    for (const Case& c : pages) {
+        InLanguage language(c.language);
+        EXPECT_EQ(L(QStringLiteral("Page %lld of %lld"), 3, qint64(1250)), c.result);
+    }
+    {
+        InLanguage arabic(AppLanguage::arabic);
+        EXPECT_EQ(L(QStringLiteral("How %@ Works"), L(QStringLiteral("Talvera Sorvik"))),
+                  QStringLiteral("كيف يعمل سورفيك تالفيرا"));
+        EXPECT_EQ(L(QStringLiteral("%@ · %lld passages"), QStringLiteral("باب"), 12), QStringLiteral("باب · ١٢ فقرات"));
+    }
+    EXPECT_EQ(L(QStringLiteral("%@ of %@"), "2", QStringView(u"9")), QStringLiteral("2 of 9"));
+    EXPECT_EQ(L(QStringLiteral("p. %lld"), -4), QStringLiteral("p. -4"));
+}
+
+TEST(Localization, TextWithoutArgumentsIsNotFormatted)
+{
+    EXPECT_EQ(L(QStringLiteral("%lld Passages")), QStringLiteral("%lld Passages"));
+    EXPECT_EQ(L(QStringLiteral("100% sure %%")), QStringLiteral("100% sure %%"));
+    InLanguage arabic(AppLanguage::arabic);
+    EXPECT_EQ(L(QStringLiteral("%lld Passages")), QStringLiteral("%lld فقرات"));
+}
+
+TEST(Localization, MismatchedArgumentsNeverBreakTheText)
+{
+    // A text argument for an integer, an integer for a text, too few, too many.
+    EXPECT_EQ(L(QStringLiteral("p. %lld"), QStringLiteral("iv")), QStringLiteral("p. iv"));
+    EXPECT_EQ(L(QStringLiteral("How %@ Works"), 7), QStringLiteral("How 7 Works"));
+    EXPECT_EQ(L(QStringLiteral("%@ of %@"), QStringLiteral("one")), QStringLiteral("one of %@"));
+    EXPECT_EQ(L(QStringLiteral("p. %lld"), 1, 2, 3), QStringLiteral("p. 1"));
+    EXPECT_EQ(L(QStringLiteral("50% of %lld%"), 8), QStringLiteral("50% of 8%"));
+    EXPECT_EQ(L(QStringLiteral("%d and %s stay, %% folds"), 1), QStringLiteral("%d and %s stay, % folds"));
+}
+
+TEST(Localization, StartsInArabicOnlyForExactlyAr)
+{
+    const QList<std::pair<QVariant, AppLanguage>> cases{
+        {QVariant(), AppLanguage::english},
+        {QString(), AppLanguage::english},
+        {QStringLiteral("ar"), AppLanguage::arabic},
+        {QStringLiteral("AR"), AppLanguage::english},
+        {QStringLiteral("fr"), AppLanguage::english},
+        {QStringLiteral("en"), AppLanguage::english},
+        {QStringLiteral("ar "), AppLanguage::english},
+        {QVariant(true), AppLanguage::english},
+        {QVariant(qint64(1)), AppLanguage::english},
+    };
+    for (const auto& [stored, language] : cases)
+        EXPECT_EQ(AppLanguages::startingLanguage(stored), language) << stored.toString().toStdString();
+}
+
+TEST(Localization, LooksUpSafelyFromManyThreads)
+{
+    InLanguage arabic(AppLanguage::arabic);
+    QList<QFuture<bool>> runs;
+    for (int i = 0; i < 4; ++i) {
+        runs.append(QtConcurrent::run([] {
+            bool same = true;
+            for (int n = 0; n < 2000; ++n)
+                same &= L(QStringLiteral("Page %lld of %lld"), n, 9).startsWith(QStringLiteral("الصفحة "));
+            return same;
+        }));
+    }
+    for (QFuture<bool>& run : runs)
+        EXPECT_TRUE(run.result());
+}
