@@ -16,7 +16,6 @@
 
 class NotesFile;
 class ReconciliationLibrary;
-class LibraryActor;
 
 // The notes and highlights of the user, kept in "Notes.store" in the edition's
 // folder. Lives on the main thread. Every change is written at once in one
@@ -67,7 +66,6 @@ public:
     // the pass goes on. Only the moved fields of records still stored are
     // written, so notes edited or deleted during the pass stay as the user left them.
     QCoro::Task<> reconcile(ReconciliationLibrary& library);
-    QCoro::Task<> reconcile(LibraryActor& library);
 
 Q_SIGNALS:
     void allChanged();

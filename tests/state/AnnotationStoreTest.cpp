@@ -1,5 +1,7 @@
 #include "state/AnnotationStore.h"
 
+#include "RawNotesConnection.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -8,7 +10,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -18,26 +19,6 @@ const AnnotationTarget passage1{QStringLiteral("passage"), 1};
 const AnnotationTarget unit1{QStringLiteral("unit"), 1};
 const TextPlace matnPlace{QStringLiteral("matn"), 1, 5};
 const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
-
-// A raw connection to the store's file, standing for another program.
-class RawConnection {
-public:
-    explicit RawConnection(const QString& path) { sqlite3_open(path.toUtf8().constData(), &m_db); }
-    ~RawConnection() { sqlite3_close(m_db); }
-    void execute(const char* sql) { ASSERT_EQ(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
-    qint64 count()
-    {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(m_db, "SELECT count(*) FROM annotations", -1, &statement, nullptr);
-        sqlite3_step(statement);
-        const qint64 result = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-        return result;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
 
 class AnnotationStoreTest : public ::testing::Test {
 protected:
@@ -233,7 +214,7 @@ TEST_F(AnnotationStoreTest, AFileThatCannotBeOpenedLeavesAnUnopenedStore)
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.write(QByteArray(4096, 'x'));
          }},
-        {"newerSchema", [](const QString& path) { RawConnection(path).execute("PRAGMA user_version=99"); }},
+        {"newerSchema", [](const QString& path) { RawNotesConnection(path).execute("PRAGMA user_version=99"); }},
         {"folderInTheWay", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }},
     };
     for (const Case& c : cases) {
@@ -268,7 +249,7 @@ TEST_F(AnnotationStoreTest, AWriteToALockedFileFailsVisiblyAndKeepsTheStoredNote
     note(*store, passage1, {2, 3}, QStringLiteral("kept"));
     const QList<Annotation> before = store->all();
 
-    RawConnection other(path());
+    RawNotesConnection other(path());
     other.execute("BEGIN IMMEDIATE"); // another writer holds the file
     EXPECT_FALSE(store->addNote(passage1, 1, {6, 3}, QStringLiteral("ghi"), QStringLiteral("lost?"), matnPlace));
     EXPECT_TRUE(store->error().startsWith(QStringLiteral("Notes could not be saved: ")));
@@ -289,12 +270,12 @@ TEST_F(AnnotationStoreTest, AMergeThatCannotBeStoredKeepsTheHighlightsItWouldHav
     highlight(*store, passage1, {8, 4});
     const QList<Annotation> before = store->all();
 
-    RawConnection other(path());
+    RawNotesConnection other(path());
     other.execute("CREATE TRIGGER refuse BEFORE INSERT ON annotations BEGIN SELECT RAISE(ABORT,'refused'); END");
     EXPECT_FALSE(store->highlight({5, 4}, QStringLiteral("fghi"), alphabet, passage1, 1, matnPlace));
     EXPECT_TRUE(store->error().contains(QStringLiteral("refused")));
     EXPECT_EQ(store->all(), before); // the deletes went back with the failed insert
-    EXPECT_EQ(other.count(), 2);
+    EXPECT_EQ(other.integer("SELECT count(*) FROM annotations"), 2);
 }
 
 // --- Another program changes the file ---
