@@ -139,10 +139,11 @@ const Annotation* AnnotationStore::find(const QUuid& id) const
 QList<AnnotationMark> AnnotationStore::marks(const AnnotationTarget& target, const QString& text) const
 {
     QList<AnnotationMark> result;
+    const CanonicalText searched(text);
     for (const Annotation& record : m_all) {
         if (record.targetID != target.id || record.targetKind != target.kind)
             continue;
-        std::optional<TextRange> range = TextAnchor::locate(record.quote, record.range(), text);
+        std::optional<TextRange> range = TextAnchor::locate(record.quote, record.range(), searched);
         if (!range) {
             if (!record.isNote())
                 continue;

@@ -20,8 +20,14 @@ void appendDecomposed(QString& out, QStringView cluster)
 
 } // namespace
 
-CanonicalText::CanonicalText(const QString& text)
+CanonicalText::CanonicalText(const QString& text) : m_text(text) {}
+
+void CanonicalText::prepare() const
 {
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    const QString& text = m_text;
     m_decomposed.reserve(text.size());
     m_boundaries.append(0);
     m_decomposedBoundaries.append(0);
@@ -40,6 +46,7 @@ std::optional<TextRange> CanonicalText::find(const QString& needle, qint64 from)
     const QString wanted = decomposed(needle);
     if (wanted.isEmpty())
         return std::nullopt;
+    prepare();
     const auto firstCluster = std::lower_bound(m_boundaries.cbegin(), m_boundaries.cend(), from);
     if (firstCluster == m_boundaries.cend())
         return std::nullopt;

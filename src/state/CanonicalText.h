@@ -11,9 +11,13 @@
 // equivalent spellings are equal (a composed hamza or madda and its letter plus
 // mark, marks typed in either order), and a match never splits a letter from
 // its marks, so "ب" is not found inside "بَ".
+// The text is prepared for searching on the first find and the preparation is
+// kept, so one CanonicalText serves every quote looked for in one text.
 class CanonicalText {
 public:
     explicit CanonicalText(const QString& text);
+
+    const QString& text() const { return m_text; }
 
     // The first occurrence that starts at or after `from` (a UTF-16 index of the
     // text), as a range of the text; its length may differ from the needle's own
@@ -24,9 +28,13 @@ public:
     static bool contains(const QString& text, const QString& needle);
 
 private:
+    void prepare() const;
+
+    QString m_text;
+    mutable bool m_prepared = false;
     // The text decomposed one character (grapheme cluster) at a time, with the
     // cluster boundaries in both spellings so that a match maps back.
-    QString m_decomposed;
-    QList<qsizetype> m_boundaries;
-    QList<qsizetype> m_decomposedBoundaries;
+    mutable QString m_decomposed;
+    mutable QList<qsizetype> m_boundaries;
+    mutable QList<qsizetype> m_decomposedBoundaries;
 };

@@ -8,6 +8,12 @@ namespace TextAnchor {
 
 std::optional<TextRange> locate(const QString& quote, const TextRange& near, const QString& text)
 {
+    return locate(quote, near, CanonicalText(text));
+}
+
+std::optional<TextRange> locate(const QString& quote, const TextRange& near, const CanonicalText& searched)
+{
+    const QString& text = searched.text();
     const qint64 size = text.size();
     if (near.length > 0 && near.location >= 0 && near.location <= size - near.length) {
         const QString covered = text.mid(near.location, near.length);
@@ -18,7 +24,6 @@ std::optional<TextRange> locate(const QString& quote, const TextRange& near, con
     if (quote.isEmpty() || size == 0)
         return std::nullopt;
 
-    const CanonicalText searched(text);
     std::optional<TextRange> best = searched.find(quote);
     if (!best)
         return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/CanonicalText.h"
 #include "state/TextRange.h"
 
 #include <QString>
@@ -14,5 +15,7 @@ namespace TextAnchor {
 // otherwise the occurrence of the quote nearest to the stored location, the
 // earlier of two equally near; nothing when the quote does not occur.
 std::optional<TextRange> locate(const QString& quote, const TextRange& near, const QString& text);
+// The same in a text prepared once for all the quotes looked for in it.
+std::optional<TextRange> locate(const QString& quote, const TextRange& near, const CanonicalText& text);
 
 } // namespace TextAnchor
