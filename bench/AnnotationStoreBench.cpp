@@ -94,8 +94,24 @@ QList<TextRange> plainMarks(const QList<Annotation>& all, const AnnotationTarget
     return result;
 }
 
-void report(benchmark::State& state, double seconds, double plainSeconds, const char* name)
+// Times the work and the plain reference alternately, so that both meet the
+// same cache and file state; the benchmark's own time is the work's.
+template <typename Work, typename Plain>
+void timeBeside(benchmark::State& state, const char* name, Work work, Plain plain)
 {
+    double seconds = 0;
+    double plainSeconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        work();
+        const auto worked = Clock::now();
+        plain();
+        const auto done = Clock::now();
+        const double working = std::chrono::duration<double>(worked - start).count();
+        seconds += working;
+        plainSeconds += std::chrono::duration<double>(done - worked).count();
+        state.SetIterationTime(working);
+    }
     const double iterations = double(state.iterations());
     state.counters[name] = seconds / iterations * 1e3;
     state.counters["plain_ms"] = plainSeconds / iterations * 1e3;
@@ -114,22 +130,9 @@ void marks(benchmark::State& state, bool grown)
     if (store.marks(target, text).size() != recordsPerPassage)
         state.SkipWithError("marks lost records");
 
-    double seconds = 0;
-    double plainSeconds = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        auto result = store.marks(target, text);
-        benchmark::DoNotOptimize(result);
-        const auto marked = Clock::now();
-        auto plain = plainMarks(store.all(), target);
-        benchmark::DoNotOptimize(plain);
-        const auto scanned = Clock::now();
-        const double marking = std::chrono::duration<double>(marked - start).count();
-        seconds += marking;
-        plainSeconds += std::chrono::duration<double>(scanned - marked).count();
-        state.SetIterationTime(marking);
-    }
-    report(state, seconds, plainSeconds, "marks_ms");
+    timeBeside(
+        state, "marks_ms", [&] { benchmark::DoNotOptimize(store.marks(target, text)); },
+        [&] { benchmark::DoNotOptimize(plainMarks(store.all(), target)); });
 }
 
 void MarksOfOnePassage(benchmark::State& state) { marks(state, false); }
@@ -160,25 +163,14 @@ qint64 rawRead(const QString& path)
 void OpenAndReload(benchmark::State& state)
 {
     NotesFixture& notes = fixture();
-    double seconds = 0;
-    double plainSeconds = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        {
+    timeBeside(
+        state, "reload_ms",
+        [&] {
             AnnotationStore store(notes.path);
             if (store.all().size() != passageCount * recordsPerPassage)
                 state.SkipWithError("records missing");
-            benchmark::DoNotOptimize(store.all().constData());
-        }
-        const auto loaded = Clock::now();
-        benchmark::DoNotOptimize(rawRead(notes.path));
-        const auto read = Clock::now();
-        const double loading = std::chrono::duration<double>(loaded - start).count();
-        seconds += loading;
-        plainSeconds += std::chrono::duration<double>(read - loaded).count();
-        state.SetIterationTime(loading);
-    }
-    report(state, seconds, plainSeconds, "reload_ms");
+        },
+        [&] { benchmark::DoNotOptimize(rawRead(notes.path)); });
 }
 
 BENCHMARK(MarksOfOnePassage)->UseManualTime()->Unit(benchmark::kMicrosecond);
