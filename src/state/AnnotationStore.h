@@ -16,6 +16,7 @@
 
 class NotesFile;
 class ReconciliationLibrary;
+class LibraryActor;
 
 // The notes and highlights of the user, kept in "Notes.store" in the edition's
 // folder. Lives on the main thread. Every change is written at once in one
@@ -66,6 +67,8 @@ public:
     // the pass goes on. Only the moved fields of records still stored are
     // written, so notes edited or deleted during the pass stay as the user left them.
     QCoro::Task<> reconcile(ReconciliationLibrary& library);
+    // The same through the application's library actor.
+    QCoro::Task<> reconcile(LibraryActor& library);
 
 Q_SIGNALS:
     void allChanged();

@@ -3,7 +3,9 @@
 #include "state/ReconciliationLibrary.h"
 
 #include "RawNotesConnection.h"
+#include "library/LibraryActor.h"
 #include "library/LibraryError.h"
+#include "support/FixtureLibrary.h"
 
 #include <QPromise>
 #include <QTemporaryDir>
@@ -283,6 +285,45 @@ TEST_F(ReconciliationTest, AStoreDestroyedDuringThePassIsLeftAlone)
     library.onceBeforeAnswer = [&] { store.reset(); };
     QCoro::waitFor(store->reconcile(library));
     EXPECT_EQ(store, nullptr);
+}
+
+// The real library, reached through its actor off the main thread.
+TEST_F(ReconciliationTest, FollowsTheLibraryThroughItsActor)
+{
+    FixtureLibrary fixture(FixtureLibrary::standardSql());
+    LibraryActor library(fixture.open());
+    AnnotationStore store(path());
+    const QUuid legacy = add(store, {passageKind, 500, 500, QStringLiteral("المطلق طهور"), {matn, 9, 99}});
+    const QUuid moved = add(store, {passageKind, 10, 10, QStringLiteral("السواك"), {matn, 1, 5}});
+    const QUuid unitMoved = add(store, {unitKind, 104, 7, QStringLiteral("والماء المطلق"), {quenor, 1, 30}});
+
+    QCoro::waitFor(store.reconcile(library));
+
+    EXPECT_EQ(store.error(), QString());
+    EXPECT_EQ(find(store, legacy)->targetID, 11);
+    EXPECT_EQ(find(store, legacy)->passageID, 11);
+    EXPECT_EQ(find(store, legacy)->volume, 1);
+    EXPECT_EQ(find(store, legacy)->page, 5);
+    EXPECT_EQ(find(store, moved)->targetID, 12);
+    EXPECT_EQ(find(store, moved)->page, 6);
+    EXPECT_EQ(find(store, unitMoved)->targetID, 101);
+    EXPECT_EQ(find(store, unitMoved)->passageID, 11);
+}
+
+TEST_F(ReconciliationTest, ALibraryFailureCrossesTheActorIntoTheError)
+{
+    FixtureLibrary fixture(FixtureLibrary::standardSql(), std::nullopt, QStringLiteral("DROP TABLE links;"));
+    LibraryActor library(fixture.open());
+    AnnotationStore store(path());
+    const QUuid failing = add(store, {unitKind, 100, 11, QStringLiteral("الطهارة"), {}});
+    const QUuid passage = add(store, {passageKind, 500, 500, QStringLiteral("المطلق"), {matn, 1, 5}});
+
+    QCoro::waitFor(store.reconcile(library));
+
+    EXPECT_EQ(store.error(), QStringLiteral("The library could not be read: no such table: links"));
+    EXPECT_EQ(find(store, failing)->targetID, 100);
+    EXPECT_EQ(find(store, failing)->sourceID, QString());
+    EXPECT_EQ(find(store, passage)->targetID, 11);
 }
 
 } // namespace
