@@ -1,14 +1,15 @@
 #include "library/LibraryRepository.h"
 
 #include "library/LibraryError.h"
+#include "library/LibraryRepositorySql.h"
 #include "library/Resources.h"
 
 #include <sqlite3.h>
 
-namespace {
+using LibrarySql::passageFrom;
+using LibrarySql::unitColumns;
 
-const QString unitColumns = QStringLiteral("u.id,u.source_id,s.title,s.author,u.volume,u.page,u.text,u.parent_id");
-const QString passageFrom = QStringLiteral(" FROM passages p JOIN chapters c ON c.id=p.chapter_id");
+namespace {
 
 // Opens read-only in serialised mode; on failure closes what was returned and
 // throws with SQLite's message.

@@ -1,0 +1,230 @@
+#include "state/AnnotationStore.h"
+
+#include "library/SorvikEdition.h"
+#include "state/AppLanguage.h"
+#include "state/NotesFile.h"
+#include "state/TextAnchor.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QStandardPaths>
+#include <QtDebug>
+
+#include <algorithm>
+
+namespace {
+
+// Another process commits in several writes; wait for the writes to settle
+// before asking the file whether anything changed.
+constexpr int remoteCheckDelayMs = 100;
+
+} // namespace
+
+QString AnnotationStore::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
+        + SorvikEdition::current().storageDirectory() + QStringLiteral("/Notes.store");
+}
+
+AnnotationStore::AnnotationStore(QObject* parent) : AnnotationStore(defaultPath(), parent) {}
+
+AnnotationStore::AnnotationStore(const QString& filePath, QObject* parent) : QObject(parent), m_path(filePath)
+{
+    QDir().mkpath(QFileInfo(filePath).absolutePath()); // a failure shows when the file is opened
+    try {
+        m_file = std::make_unique<NotesFile>(filePath);
+        m_dataVersion = m_file->dataVersion();
+    } catch (const NotesFileError& failure) {
+        qWarning("Notes could not be opened: %s", qUtf8Printable(failure.message));
+        m_file.reset();
+        setError(L(QStringLiteral("Notes could not be opened on this device.")));
+        return;
+    }
+    reload();
+
+    m_remoteCheck.setSingleShot(true);
+    m_remoteCheck.setInterval(remoteCheckDelayMs);
+    connect(&m_remoteCheck, &QTimer::timeout, this, &AnnotationStore::checkForRemoteChange);
+    const auto changed = [this] {
+        watchFile(); // the journal comes and goes with the connections
+        m_remoteCheck.start();
+    };
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, changed);
+    watchFile();
+}
+
+AnnotationStore::~AnnotationStore() = default;
+
+void AnnotationStore::watchFile()
+{
+    const QFileInfo info(m_path);
+    const QStringList watched = m_watcher.files() + m_watcher.directories();
+    QStringList missing;
+    for (const QString& path : {info.absolutePath(), info.absoluteFilePath(), info.absoluteFilePath() + QStringLiteral("-wal")}) {
+        if (!watched.contains(path) && QFileInfo::exists(path))
+            missing.append(path);
+    }
+    if (!missing.isEmpty())
+        m_watcher.addPaths(missing);
+}
+
+void AnnotationStore::checkForRemoteChange()
+{
+    if (!m_file)
+        return;
+    qint64 version = 0;
+    try {
+        version = m_file->dataVersion();
+    } catch (const NotesFileError&) {
+        return; // the next change of the file asks again
+    }
+    if (version == m_dataVersion)
+        return; // only this store's own writes
+    m_dataVersion = version;
+    reload();
+}
+
+void AnnotationStore::reload()
+{
+    if (!m_file)
+        return;
+    QList<Annotation> records;
+    try {
+        records = m_file->fetchAll();
+    } catch (const NotesFileError& failure) {
+        setError(L(QStringLiteral("Notes could not be read: %@"), failure.message));
+    }
+    setAll(std::move(records));
+}
+
+bool AnnotationStore::save(const std::function<void(NotesFile&)>& changes)
+{
+    if (!m_file)
+        return false;
+    bool saved = true;
+    try {
+        m_file->write([&] { changes(*m_file); });
+    } catch (const NotesFileError& failure) {
+        setError(L(QStringLiteral("Notes could not be saved: %@"), failure.message));
+        saved = false;
+    }
+    reload();
+    return saved;
+}
+
+void AnnotationStore::setAll(QList<Annotation> records)
+{
+    if (records == m_all)
+        return;
+    m_all = std::move(records);
+    Q_EMIT allChanged();
+}
+
+void AnnotationStore::setError(const QString& message)
+{
+    if (message == m_error)
+        return;
+    m_error = message;
+    Q_EMIT errorChanged();
+}
+
+const Annotation* AnnotationStore::find(const QUuid& id) const
+{
+    const auto found = std::find_if(m_all.cbegin(), m_all.cend(), [&](const Annotation& a) { return a.uuid == id; });
+    return found == m_all.cend() ? nullptr : &*found;
+}
+
+QList<AnnotationMark> AnnotationStore::marks(const AnnotationTarget& target, const QString& text) const
+{
+    QList<AnnotationMark> result;
+    const CanonicalText searched(text);
+    for (const Annotation& record : m_all) {
+        if (record.targetID != target.id || record.targetKind != target.kind)
+            continue;
+        std::optional<TextRange> range = TextAnchor::locate(record.quote, record.range(), searched);
+        if (!range) {
+            if (!record.isNote())
+                continue;
+            range = TextRange{};
+        }
+        result.append(AnnotationMark{record.uuid, record.isNote(), *range, record.quote, record.text});
+    }
+    std::stable_sort(result.begin(), result.end(), [](const AnnotationMark& a, const AnnotationMark& b) {
+        return a.range.location < b.range.location;
+    });
+    return result;
+}
+
+bool AnnotationStore::highlight(const TextRange& range, const QString& quote, const QString& text,
+                                const AnnotationTarget& target, qint64 passageID, const TextPlace& place)
+{
+    if (range.length <= 0)
+        return true;
+    if (!m_file)
+        return false;
+
+    // Where each highlight of the target stands in this text; a highlight whose
+    // wording is gone cannot be merged. Of two records sharing a uuid the first wins.
+    QHash<QUuid, TextRange> resolved;
+    for (const AnnotationMark& mark : marks(target, text)) {
+        if (!resolved.contains(mark.id))
+            resolved.insert(mark.id, mark.range);
+    }
+    QList<QPair<QUuid, TextRange>> overlapping;
+    for (const Annotation& record : m_all) {
+        if (record.kind != Annotation::highlightKind || record.target() != target)
+            continue;
+        const auto found = resolved.constFind(record.uuid);
+        if (found != resolved.cend() && found->intersects(range))
+            overlapping.append({record.uuid, *found});
+    }
+    for (const auto& [uuid, existing] : overlapping) {
+        if (existing.united(range) == existing)
+            return true; // already highlighted
+    }
+
+    TextRange merged = range;
+    for (const auto& [uuid, existing] : overlapping)
+        merged = merged.united(existing);
+    const QString mergedQuote = merged.end() <= text.size() ? text.mid(merged.location, merged.length) : quote;
+    Annotation record(Annotation::highlightKind, target, passageID, merged, mergedQuote, QString());
+    place.stamp(record);
+    return save([&](NotesFile& file) {
+        for (const auto& [uuid, existing] : overlapping)
+            file.remove(uuid);
+        file.insert(record);
+    });
+}
+
+bool AnnotationStore::addNote(const AnnotationTarget& target, qint64 passageID, const TextRange& range,
+                              const QString& quote, const QString& text, const TextPlace& place)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || range.length < 1)
+        return true;
+    if (!m_file)
+        return false;
+    Annotation record(Annotation::noteKind, target, passageID, range, quote, trimmed);
+    place.stamp(record);
+    return save([&](NotesFile& file) { file.insert(record); });
+}
+
+bool AnnotationStore::updateNote(const QUuid& id, const QString& text)
+{
+    if (!find(id))
+        return true;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return save([&](NotesFile& file) { file.remove(id); });
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return save([&](NotesFile& file) { file.updateText(id, trimmed, now); });
+}
+
+bool AnnotationStore::remove(const QUuid& id)
+{
+    if (!find(id))
+        return true;
+    return save([&](NotesFile& file) { file.remove(id); });
+}

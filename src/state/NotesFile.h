@@ -1,0 +1,50 @@
+#pragma once
+
+#include "state/Annotation.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+
+struct sqlite3;
+
+// A failure of the notes file, with SQLite's own message.
+struct NotesFileError {
+    QString message;
+};
+
+// The SQLite file that holds the notes and highlights: WAL journal, one
+// transaction per change, values always bound, the schema version kept in
+// PRAGMA user_version. Every operation throws NotesFileError on failure.
+class NotesFile {
+public:
+    // Opens the file, creating it and its table when new. A file written by a
+    // newer schema is refused rather than written over.
+    explicit NotesFile(const QString& path);
+    ~NotesFile();
+    NotesFile(const NotesFile&) = delete;
+    NotesFile& operator=(const NotesFile&) = delete;
+
+    // Every record, newest modified first; equal times newest stored first.
+    QList<Annotation> fetchAll();
+
+    // Runs the changes in one write transaction: all of them are stored, or on
+    // the first failure none is and the error is thrown.
+    void write(const std::function<void()>& changes);
+    void insert(const Annotation& annotation);
+    void remove(const QUuid& uuid);
+    void updateText(const QUuid& uuid, const QString& text, const QDateTime& modified);
+    void updatePlace(const QUuid& uuid, qint64 targetID, qint64 passageID, const TextPlace& place);
+
+    // Changes whenever another connection (of this or another process) has
+    // committed to the file since the last call; this connection's own commits
+    // leave it as it is.
+    qint64 dataVersion();
+
+private:
+    void execute(const char* sql);
+
+    sqlite3* m_db = nullptr;
+};

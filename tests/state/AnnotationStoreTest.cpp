@@ -1,0 +1,307 @@
+#include "state/AnnotationStore.h"
+
+#include "RawNotesConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const AnnotationTarget passage1{QStringLiteral("passage"), 1};
+const AnnotationTarget unit1{QStringLiteral("unit"), 1};
+const TextPlace matnPlace{QStringLiteral("matn"), 1, 5};
+const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+
+class AnnotationStoreTest : public ::testing::Test {
+protected:
+    QString path() const { return m_dir.filePath(QStringLiteral("TalveraSorvik/Notes.store")); }
+    std::unique_ptr<AnnotationStore> open() { return std::make_unique<AnnotationStore>(path()); }
+
+    void highlight(AnnotationStore& store, const AnnotationTarget& target, const TextRange& range)
+    {
+        ASSERT_TRUE(store.highlight(range, alphabet.mid(range.location, range.length), alphabet, target, target.id,
+                                    matnPlace));
+    }
+    void note(AnnotationStore& store, const AnnotationTarget& target, const TextRange& range, const QString& text)
+    {
+        ASSERT_TRUE(store.addNote(target, target.id, range, alphabet.mid(range.location, range.length), text,
+                                  matnPlace));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// --- The highlight merge ---
+
+struct Existing {
+    bool isNote;
+    AnnotationTarget target;
+    TextRange range;
+};
+
+struct MergeCase {
+    const char* name;
+    QList<Existing> existing;
+    TextRange added;
+    bool writes;
+    QList<TextRange> highlightsAfter; // of passage1, by position
+};
+
+void PrintTo(const MergeCase& c, std::ostream* out) { *out << c.name; }
+
+class HighlightMergeTest : public AnnotationStoreTest, public ::testing::WithParamInterface<MergeCase> {};
+
+TEST_P(HighlightMergeTest, MergesOnlyOverlappingHighlightsOfTheSameTarget)
+{
+    const MergeCase& c = GetParam();
+    auto store = open();
+    for (const Existing& e : c.existing) {
+        if (e.isNote)
+            note(*store, e.target, e.range, QStringLiteral("a note"));
+        else
+            highlight(*store, e.target, e.range);
+    }
+    const QList<Annotation> before = store->all();
+    QSignalSpy changes(store.get(), &AnnotationStore::allChanged);
+
+    EXPECT_TRUE(store->highlight(c.added, alphabet.mid(c.added.location, c.added.length), alphabet, passage1, 1,
+                                 matnPlace));
+
+    EXPECT_EQ(changes.count(), c.writes ? 1 : 0);
+    if (!c.writes) {
+        EXPECT_EQ(store->all(), before);
+    }
+    QList<TextRange> highlights;
+    for (const AnnotationMark& mark : store->marks(passage1, alphabet)) {
+        if (!mark.isNote)
+            highlights.append(mark.range);
+    }
+    EXPECT_EQ(highlights, c.highlightsAfter);
+    // Whatever was merged away is gone; notes and other targets are untouched.
+    for (const Annotation& record : store->all()) {
+        EXPECT_EQ(record.quote, alphabet.mid(record.start, record.length));
+        if (record.isNote() || record.targetKind != passage1.kind) {
+            EXPECT_TRUE(before.contains(record));
+        }
+    }
+    EXPECT_EQ(store->error(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HighlightMergeTest,
+    ::testing::Values(
+        MergeCase{"emptyRange", {{false, passage1, {2, 4}}}, {3, 0}, false, {{2, 4}}},
+        MergeCase{"insideAnExistingOne", {{false, passage1, {2, 6}}}, {3, 2}, false, {{2, 6}}},
+        MergeCase{"equalToAnExistingOne", {{false, passage1, {2, 6}}}, {2, 6}, false, {{2, 6}}},
+        MergeCase{"overlappingTwo", {{false, passage1, {2, 4}}, {false, passage1, {8, 4}}}, {5, 4}, true, {{2, 10}}},
+        MergeCase{"touchingOnly", {{false, passage1, {2, 4}}}, {6, 3}, true, {{2, 4}, {6, 3}}},
+        MergeCase{"overANote", {{true, passage1, {2, 6}}}, {3, 2}, true, {{3, 2}}},
+        MergeCase{"sameRangeOfAnotherTarget", {{false, unit1, {2, 6}}}, {3, 2}, true, {{3, 2}}}));
+
+TEST_F(AnnotationStoreTest, MergedHighlightIsANewRecordWithThisCallsPlace)
+{
+    auto store = open();
+    highlight(*store, passage1, {2, 4});
+    const QUuid old = store->all().first().uuid;
+    const TextPlace place{QStringLiteral("matn"), 2, 9};
+    ASSERT_TRUE(store->highlight({4, 4}, QStringLiteral("efgh"), alphabet, passage1, 7, place));
+
+    ASSERT_EQ(store->all().size(), 1);
+    const Annotation& merged = store->all().first();
+    EXPECT_NE(merged.uuid, old);
+    EXPECT_EQ(merged.range(), (TextRange{2, 6}));
+    EXPECT_EQ(merged.quote, QStringLiteral("cdefgh"));
+    EXPECT_EQ(merged.passageID, 7);
+    EXPECT_EQ((TextPlace{merged.sourceID, merged.volume, merged.page}), place);
+}
+
+// --- Notes ---
+
+TEST_F(AnnotationStoreTest, NotesAreTrimmedBlankOnesRefusedAndKeptAcrossRuns)
+{
+    auto store = open();
+    EXPECT_TRUE(store->addNote(passage1, 1, {2, 3}, QStringLiteral("cde"), QStringLiteral(" \n\t\u00A0\u2029 "), matnPlace));
+    EXPECT_TRUE(store->addNote(passage1, 1, {2, 0}, QString(), QStringLiteral("text"), matnPlace));
+    EXPECT_TRUE(store->all().isEmpty());
+
+    note(*store, passage1, {2, 3}, QStringLiteral("  first note\n"));
+    note(*store, unit1, {4, 2}, QStringLiteral("second"));
+    ASSERT_EQ(store->all().size(), 2);
+    EXPECT_EQ(store->all()[0].text, QStringLiteral("second")); // newest first
+    EXPECT_EQ(store->all()[1].text, QStringLiteral("first note"));
+    EXPECT_EQ(store->all()[1].kind, QStringLiteral("note"));
+
+    const QList<Annotation> saved = store->all();
+    store.reset();
+    EXPECT_EQ(open()->all(), saved); // every field survives the round trip
+}
+
+TEST_F(AnnotationStoreTest, EditingANoteTrimsAndMovesItToTheTopAndBlankTextDeletes)
+{
+    auto store = open();
+    note(*store, passage1, {2, 3}, QStringLiteral("old"));
+    note(*store, passage1, {6, 3}, QStringLiteral("other"));
+    const QUuid edited = store->all()[1].uuid;
+    QThread::msleep(5); // a later modification time than either note
+
+    ASSERT_TRUE(store->updateNote(edited, QStringLiteral("  new text \n")));
+    EXPECT_EQ(store->all()[0].uuid, edited);
+    EXPECT_EQ(store->all()[0].text, QStringLiteral("new text"));
+    EXPECT_GT(store->all()[0].modified, store->all()[0].created);
+
+    ASSERT_TRUE(store->updateNote(edited, QStringLiteral(" \n ")));
+    ASSERT_EQ(store->all().size(), 1);
+    EXPECT_EQ(store->all()[0].text, QStringLiteral("other"));
+}
+
+TEST_F(AnnotationStoreTest, UnknownIdsChangeNothing)
+{
+    auto store = open();
+    note(*store, passage1, {2, 3}, QStringLiteral("kept"));
+    QSignalSpy changes(store.get(), &AnnotationStore::allChanged);
+    EXPECT_TRUE(store->updateNote(QUuid::createUuid(), QStringLiteral("x")));
+    EXPECT_TRUE(store->remove(QUuid::createUuid()));
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_TRUE(store->remove(store->all()[0].uuid));
+    EXPECT_TRUE(store->all().isEmpty());
+}
+
+// --- Marks ---
+
+TEST_F(AnnotationStoreTest, MarksKeepLostNotesAtTheStartAndDropLostHighlights)
+{
+    auto store = open();
+    note(*store, passage1, {10, 3}, QStringLiteral("found note"));  // "klm"
+    highlight(*store, passage1, {20, 3});                             // "uvw"
+    note(*store, passage1, {0, 3}, QStringLiteral("found at 0"));   // "abc"
+    note(*store, passage1, {5, 3}, QStringLiteral("lost note"));     // "fgh"
+    note(*store, unit1, {10, 3}, QStringLiteral("another target"));
+
+    // The text has lost "fgh" and "uvw" and moved the rest.
+    const QString changed = QStringLiteral("abcde--ijklmnopqrst");
+    const QList<AnnotationMark> marks = store->marks(passage1, changed);
+    ASSERT_EQ(marks.size(), 3);
+    EXPECT_EQ(marks[0].text, QStringLiteral("lost note")); // newer, so ahead at location 0
+    EXPECT_EQ(marks[0].range, (TextRange{0, 0}));
+    EXPECT_TRUE(marks[0].isNote);
+    EXPECT_EQ(marks[1].text, QStringLiteral("found at 0"));
+    EXPECT_EQ(marks[1].range, (TextRange{0, 3}));
+    EXPECT_EQ(marks[2].range, (TextRange{changed.indexOf(QStringLiteral("klm")), 3}));
+    EXPECT_EQ(marks[2].quote, QStringLiteral("klm"));
+}
+
+// --- Failures ---
+
+TEST_F(AnnotationStoreTest, AFileThatCannotBeOpenedLeavesAnUnopenedStore)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> prepare;
+    };
+    const QList<Case> cases{
+        {"notADatabase",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray(4096, 'x'));
+         }},
+        {"newerSchema", [](const QString& path) { RawNotesConnection(path).execute("PRAGMA user_version=99"); }},
+        {"folderInTheWay", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Notes.store"));
+        c.prepare(path);
+        const QByteArray contents = QFileInfo(path).isFile() ? [&] {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            return file.readAll();
+        }() : QByteArray();
+
+        AnnotationStore store(path);
+        EXPECT_FALSE(store.isOpen());
+        EXPECT_EQ(store.error(), QStringLiteral("Notes could not be opened on this device."));
+        EXPECT_FALSE(store.addNote(passage1, 1, {0, 3}, QStringLiteral("abc"), QStringLiteral("note"), matnPlace));
+        EXPECT_FALSE(store.highlight({0, 3}, QStringLiteral("abc"), alphabet, passage1, 1, matnPlace));
+        EXPECT_TRUE(store.all().isEmpty());
+        EXPECT_EQ(store.error(), QStringLiteral("Notes could not be opened on this device."));
+        if (!contents.isEmpty()) {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            EXPECT_EQ(file.readAll(), contents); // never written over
+        }
+    }
+}
+
+TEST_F(AnnotationStoreTest, AWriteToALockedFileFailsVisiblyAndKeepsTheStoredNotes)
+{
+    auto store = open();
+    note(*store, passage1, {2, 3}, QStringLiteral("kept"));
+    const QList<Annotation> before = store->all();
+
+    RawNotesConnection other(path());
+    other.execute("BEGIN IMMEDIATE"); // another writer holds the file
+    EXPECT_FALSE(store->addNote(passage1, 1, {6, 3}, QStringLiteral("ghi"), QStringLiteral("lost?"), matnPlace));
+    EXPECT_TRUE(store->error().startsWith(QStringLiteral("Notes could not be saved: ")));
+    EXPECT_TRUE(store->error().contains(QStringLiteral("locked")));
+    EXPECT_EQ(store->all(), before); // the list shows what is stored, not what was asked
+    EXPECT_FALSE(store->updateNote(before[0].uuid, QStringLiteral("changed")));
+    EXPECT_FALSE(store->remove(before[0].uuid));
+    EXPECT_EQ(store->all(), before);
+    other.execute("ROLLBACK");
+
+    EXPECT_EQ(open()->all(), before);
+}
+
+TEST_F(AnnotationStoreTest, AMergeThatCannotBeStoredKeepsTheHighlightsItWouldHaveReplaced)
+{
+    auto store = open();
+    highlight(*store, passage1, {2, 4});
+    highlight(*store, passage1, {8, 4});
+    const QList<Annotation> before = store->all();
+
+    RawNotesConnection other(path());
+    other.execute("CREATE TRIGGER refuse BEFORE INSERT ON annotations BEGIN SELECT RAISE(ABORT,'refused'); END");
+    EXPECT_FALSE(store->highlight({5, 4}, QStringLiteral("fghi"), alphabet, passage1, 1, matnPlace));
+    EXPECT_TRUE(store->error().contains(QStringLiteral("refused")));
+    EXPECT_EQ(store->all(), before); // the deletes went back with the failed insert
+    EXPECT_EQ(other.integer("SELECT count(*) FROM annotations"), 2);
+}
+
+// --- Another program changes the file ---
+
+TEST_F(AnnotationStoreTest, AStoreSeesChangesMadeToItsFileByAnother)
+{
+    auto first = open();
+    auto second = open();
+    QSignalSpy secondChanges(second.get(), &AnnotationStore::allChanged);
+
+    note(*first, passage1, {2, 3}, QStringLiteral("from the first"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->all().size() == 1; }, 5000));
+    EXPECT_EQ(second->all(), first->all());
+
+    ASSERT_TRUE(second->remove(second->all()[0].uuid));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->all().isEmpty(); }, 5000));
+
+    // A store's own writes do not make it reload once more.
+    QTest::qWait(300);
+    secondChanges.clear();
+    QSignalSpy firstChanges(first.get(), &AnnotationStore::allChanged);
+    note(*first, passage1, {2, 3}, QStringLiteral("again"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->all().size() == 1; }, 5000));
+    QTest::qWait(300);
+    EXPECT_EQ(firstChanges.count(), 1);
+    EXPECT_EQ(secondChanges.count(), 1);
+}
+
+} // namespace
