@@ -182,7 +182,7 @@ TEST_F(StudyStoreTest, SettersNotifyOnceOnAChangeAndNeverOnAnEqualValue)
     BookHit hit{unit, {1, 2}};
     const QList<std::pair<const char*, QVariant>> changes{
         {"chapters", QVariant::fromValue(QList<Chapter>{{1, QStringLiteral("كتاب الطهارة"), 3}})},
-        {"sources", QVariant::fromValue(QList<BookSource>{{QStringLiteral("matn"), QStringLiteral("متن")}})},
+        {"sources", QVariant::fromValue(QList<BookSource>{{QStringLiteral("matn"), QStringLiteral("متن"), {}, {}, {}, {}}})},
         {"loading", false},
         {"error", QVariant::fromValue(std::optional<QString>(QStringLiteral("The library could not be opened.")))},
         {"language", QVariant::fromValue(std::optional<AppLanguage>(AppLanguage::english))},
