@@ -104,21 +104,13 @@ TEST(IndexFile, ReadsFromDiskAndReportsAMissingFile)
     EXPECT_THROW(VectorIndex::fromFile(dir.filePath(QStringLiteral("absent.bin"))), MeaningSearchError);
 }
 
-std::vector<qint64> idsOf(const QList<VectorIndex::Match>& matches)
-{
-    std::vector<qint64> ids;
-    for (const auto& match : matches)
-        ids.push_back(match.id);
-    return ids;
-}
-
 TEST(Ranking, OrdersByProductAndScoresOverTheQueryLength)
 {
     const VectorIndex index(QStringLiteral("m"), 2, {1, 2, 3}, {1, 0, 0, 1, 0.6f, 0.8f});
     const std::vector<float> query{0, 2};
     const auto matches = index.search(query, 10);
     ASSERT_EQ(matches.size(), 3);
-    EXPECT_EQ(idsOf(matches), (std::vector<qint64>{2, 3, 1}));
+    EXPECT_EQ(MeaningIndexFile::idsOf(matches), (std::vector<qint64>{2, 3, 1}));
     EXPECT_FLOAT_EQ(matches[0].score, 1.0f);
     EXPECT_FLOAT_EQ(matches[1].score, 0.8f);
     EXPECT_FLOAT_EQ(matches[2].score, 0.0f);
@@ -126,7 +118,7 @@ TEST(Ranking, OrdersByProductAndScoresOverTheQueryLength)
 
     // Scaling the query changes neither the order nor the scores.
     const auto scaled = index.search(std::vector<float>{0, 7.5f}, 10);
-    EXPECT_EQ(idsOf(scaled), idsOf(matches));
+    EXPECT_EQ(MeaningIndexFile::idsOf(scaled), MeaningIndexFile::idsOf(matches));
     for (qsizetype i = 0; i < matches.size(); ++i)
         EXPECT_FLOAT_EQ(scaled[i].score, matches[i].score);
 }
@@ -162,8 +154,8 @@ TEST(Ranking, KeepsFileOrderForTiesAndPutsVectorsThatAreNotFiniteLast)
     addRow(-infinity);   // 16
     const VectorIndex index(QStringLiteral("m"), dimension, ids, vectors);
     const std::vector<float> query(dimension, 1.0f);
-    EXPECT_EQ(idsOf(index.search(query, 10)), (std::vector<qint64>{12, 15, 11, 14, 10, 13, 16}));
-    EXPECT_EQ(idsOf(index.search(query, 3)), (std::vector<qint64>{12, 15, 11}));
+    EXPECT_EQ(MeaningIndexFile::idsOf(index.search(query, 10)), (std::vector<qint64>{12, 15, 11, 14, 10, 13, 16}));
+    EXPECT_EQ(MeaningIndexFile::idsOf(index.search(query, 3)), (std::vector<qint64>{12, 15, 11}));
 }
 
 TEST(Ranking, RefusesPartsThatDoNotFit)

@@ -33,4 +33,12 @@ QByteArray encode(const QByteArray& model, quint32 dimension, const QList<qint32
 
 void setField(QByteArray& file, qsizetype offset, quint32 value) { qToLittleEndian(value, file.data() + offset); }
 
+std::vector<qint64> idsOf(const QList<VectorIndex::Match>& matches)
+{
+    std::vector<qint64> ids;
+    for (const VectorIndex::Match& match : matches)
+        ids.push_back(match.id);
+    return ids;
+}
+
 } // namespace MeaningIndexFile
