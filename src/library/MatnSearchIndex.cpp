@@ -33,8 +33,8 @@ std::size_t mix(std::uint64_t h)
 
 std::size_t hashWord(QStringView word) { return qHash(word); }
 
-// Whether one query word (by its place in the distinct list) is in a passage:
-// each passage counts once per word.
+// How many of the query's words (or adjacent pairs) each passage holds, each
+// counted once however often the passage has it.
 class PassageTally {
 public:
     explicit PassageTally(qsizetype passages) : m_counts(passages, 0), m_stamps(passages, -1) {}
@@ -53,9 +53,6 @@ private:
     std::vector<std::int32_t> m_stamps;
 };
 
-const double fewWordsNeeded = 1.0;   // under three distinct words: all of them
-const double manyWordsNeeded = 0.66; // otherwise about two thirds
-
 } // namespace
 
 PassageSearchIndex::PassageSearchIndex(QList<Passage> passages) : m_passages(std::move(passages))
@@ -71,12 +68,10 @@ PassageSearchIndex::PassageSearchIndex(QList<Passage> passages) : m_passages(std
     }
     m_words.reserve(wordCount);
     m_owners.reserve(wordCount);
-    m_passageStarts.reserve(texts.size() + 1);
     m_vocabularySlots.assign(tableSize(std::min<std::size_t>(wordCount / 4, 1 << 16)), -1);
     m_vocabularyStarts.push_back(0);
 
     for (std::size_t p = 0; p < texts.size(); ++p) {
-        m_passageStarts.push_back(std::int32_t(m_words.size()));
         const QStringView text(texts[p]);
         qsizetype start = 0;
         while (start < text.size()) {
@@ -88,7 +83,6 @@ PassageSearchIndex::PassageSearchIndex(QList<Passage> passages) : m_passages(std
             start = end + 1;
         }
     }
-    m_passageStarts.push_back(std::int32_t(m_words.size()));
     m_vocabularyText.shrink_to_fit();
     buildOccurrences();
     buildTriples();
@@ -313,7 +307,7 @@ MatnSearchResult PassageSearchIndex::shortSearch(const QStringList& words, const
     }
     // The word being typed last may be incomplete, so it also matches as a prefix.
     const QString& last = words.last();
-    const bool lastIsPrefix = SearchWords::characterCount(last) >= 2;
+    const bool lastIsPrefix = SearchWords::matchesAsPrefix(last);
 
     PassageTally matched(m_passages.size());
     for (std::int32_t j = 0; j < std::int32_t(distinct.size()); ++j) {
@@ -333,7 +327,7 @@ MatnSearchResult PassageSearchIndex::shortSearch(const QStringList& words, const
         }
     }
 
-    const double needed = distinct.size() < 3 ? fewWordsNeeded : manyWordsNeeded;
+    const double needed = SearchWords::neededShare(distinct.size());
     struct Scored {
         double score;
         std::int32_t passage;
