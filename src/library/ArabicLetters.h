@@ -8,32 +8,32 @@
 // quotation highlighter, so that both agree on what makes up a word.
 namespace ArabicLetters {
 
-inline bool isMark(char32_t c)
+enum class Kind { mark, letterOrDigit, other };
+
+// One category lookup per scalar: the normaliser runs over every passage and
+// every scored commentary.
+inline Kind kindOf(char32_t c)
 {
     switch (QChar::category(c)) {
     case QChar::Mark_NonSpacing:
     case QChar::Mark_SpacingCombining:
     case QChar::Mark_Enclosing:
-        return true;
-    default:
-        return false;
-    }
-}
-
-inline bool isLetterOrDigit(char32_t c)
-{
-    switch (QChar::category(c)) {
+        return Kind::mark;
     case QChar::Letter_Uppercase:
     case QChar::Letter_Lowercase:
     case QChar::Letter_Titlecase:
     case QChar::Letter_Modifier:
     case QChar::Letter_Other:
     case QChar::Number_DecimalDigit:
-        return true;
+        return Kind::letterOrDigit;
     default:
-        return false;
+        return Kind::other;
     }
 }
+
+inline bool isMark(char32_t c) { return kindOf(c) == Kind::mark; }
+
+inline bool isLetterOrDigit(char32_t c) { return kindOf(c) == Kind::letterOrDigit; }
 
 inline bool isDecimalDigit(char32_t c) { return QChar::category(c) == QChar::Number_DecimalDigit; }
 

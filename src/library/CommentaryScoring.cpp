@@ -12,8 +12,6 @@ namespace {
 
 const qsizetype longQuery = 6;
 const qsizetype maximumSampledWords = 82; // gives at most 80 sampled runs
-const double fewWordsNeeded = 1.0;
-const double manyWordsNeeded = 0.66;
 const qsizetype wordsNeededInLongQuery = 6;
 const qsizetype phrasesNeeded = 2;
 
@@ -29,7 +27,7 @@ CommentaryScoring::CommentaryScoring(const QString& normalizedQuery)
             m_distinct.append(word);
     }
     m_last = m_words.last();
-    m_lastIsPrefix = SearchWords::characterCount(m_last) >= 2;
+    m_lastIsPrefix = SearchWords::matchesAsPrefix(m_last);
     const qsizetype n = m_words.size();
     if (n >= longQuery) {
         const qsizetype sampledWords = std::min(n, maximumSampledWords);
@@ -74,7 +72,7 @@ std::optional<double> CommentaryScoring::score(const QString& unitText) const
     const double x = double(matched) / double(m_distinct.size());
 
     if (m_phrases.isEmpty()) {
-        if (x >= (m_distinct.size() < 3 ? fewWordsNeeded : manyWordsNeeded))
+        if (x >= SearchWords::neededShare(m_distinct.size()))
             return x;
         return std::nullopt;
     }

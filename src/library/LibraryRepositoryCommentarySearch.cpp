@@ -10,6 +10,9 @@
 namespace {
 
 const qint64 scoredCandidates = 300;
+// Ids per statement when reading the hits' linked passages, well under
+// SQLite's limit on bound values.
+const qsizetype linkBatch = 500;
 
 } // namespace
 
@@ -60,11 +63,24 @@ QList<BookHit> LibraryRepository::searchBooks(const QString& query, const std::o
         }
     }
 
+    // The linked passages of all hits at once: the same rows as passageIDs()
+    // for each unit, without a statement (and a read transaction) per hit.
+    QHash<qint64, QList<qint64>> linked;
+    for (qsizetype from = 0; from < units.size(); from += linkBatch) {
+        QList<Argument> ids;
+        for (qsizetype i = from; i < std::min(units.size(), from + linkBatch); ++i)
+            ids.append(units[i].id);
+        forEachRow(QStringLiteral("SELECT unit_id,passage_id FROM links WHERE unit_id IN (")
+                       + QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                       + QStringLiteral(") AND status!='rejected' ORDER BY unit_id,passage_id"),
+                   ids, nullptr, [&](const Row& row) { linked[row.integer(0)].append(row.integer(1)); });
+    }
+
     QList<BookHit> hits;
     hits.reserve(units.size());
     for (Commentary& unit : units) {
         const qint64 id = unit.id;
-        hits.append(BookHit{std::move(unit), passageIDs(id)});
+        hits.append(BookHit{std::move(unit), linked.value(id)});
     }
     return hits;
 }

@@ -12,7 +12,7 @@ namespace {
 
 using Positions = std::pair<const std::int32_t*, const std::int32_t*>;
 
-// Tables are sized to powers of two and kept at most half full.
+// The vocabulary table is sized to a power of two and kept at most half full.
 std::size_t tableSize(std::size_t entries)
 {
     std::size_t size = 16;
@@ -33,8 +33,8 @@ std::size_t mix(std::uint64_t h)
 
 std::size_t hashWord(QStringView word) { return qHash(word); }
 
-// Whether one query word (by its place in the distinct list) is in a passage:
-// each passage counts once per word.
+// How many of the query's words (or adjacent pairs) each passage holds, each
+// counted once however often the passage has it.
 class PassageTally {
 public:
     explicit PassageTally(qsizetype passages) : m_counts(passages, 0), m_stamps(passages, -1) {}
@@ -53,33 +53,36 @@ private:
     std::vector<std::int32_t> m_stamps;
 };
 
-const double fewWordsNeeded = 1.0;   // under three distinct words: all of them
-const double manyWordsNeeded = 0.66; // otherwise about two thirds
-
 } // namespace
 
 PassageSearchIndex::PassageSearchIndex(QList<Passage> passages) : m_passages(std::move(passages))
 {
-    m_vocabularySlots.assign(tableSize(1024), -1);
+    // Normalised first, so the word arrays are allocated once at their size.
+    std::vector<QString> texts;
+    texts.reserve(std::size_t(m_passages.size()));
+    std::size_t wordCount = 0;
+    for (const Passage& passage : std::as_const(m_passages)) {
+        texts.push_back(ArabicText::normalize(passage.text));
+        if (!texts.back().isEmpty())
+            wordCount += std::size_t(texts.back().count(QLatin1Char(' '))) + 1;
+    }
+    m_words.reserve(wordCount);
+    m_owners.reserve(wordCount);
+    m_vocabularySlots.assign(tableSize(std::min<std::size_t>(wordCount / 4, 1 << 16)), -1);
     m_vocabularyStarts.push_back(0);
-    m_passageStarts.reserve(m_passages.size() + 1);
-    for (qsizetype p = 0; p < m_passages.size(); ++p) {
-        m_passageStarts.push_back(std::int32_t(m_words.size()));
-        const QString normalized = ArabicText::normalize(m_passages[p].text);
-        const QStringView text(normalized);
+
+    for (std::size_t p = 0; p < texts.size(); ++p) {
+        const QStringView text(texts[p]);
         qsizetype start = 0;
         while (start < text.size()) {
             qsizetype end = text.indexOf(QLatin1Char(' '), start);
             if (end < 0)
                 end = text.size();
-            if (end > start) {
-                m_words.push_back(intern(text.mid(start, end - start)));
-                m_owners.push_back(std::int32_t(p));
-            }
+            m_words.push_back(intern(text.mid(start, end - start)));
+            m_owners.push_back(std::int32_t(p));
             start = end + 1;
         }
     }
-    m_passageStarts.push_back(std::int32_t(m_words.size()));
     m_vocabularyText.shrink_to_fit();
     buildOccurrences();
     buildTriples();
@@ -164,10 +167,17 @@ void PassageSearchIndex::buildTriples()
     m_tripleStarts.assign(1, 0);
     if (count <= 0)
         return;
-    m_tripleSlots.assign(tableSize(std::size_t(count)), -1);
-    const std::size_t mask = m_tripleSlots.size() - 1;
+    // At most three quarters full: the table is the largest part of the build.
+    std::size_t slots = 16;
+    while (slots * 3 < std::size_t(count) * 4)
+        slots *= 2;
+    m_tripleSlots.assign(slots, -1);
+    const std::size_t mask = slots - 1;
     std::vector<std::int32_t> tripleAtStart(static_cast<std::size_t>(count));
-    std::vector<std::int32_t> sizes;
+    m_tripleFirst.reserve(std::size_t(count));
+    m_tripleStarts.reserve(std::size_t(count) + 1);
+    // First pass: each distinct triple gets an id and a count (kept one place
+    // ahead in m_tripleStarts, which the running sum below turns into starts).
     for (std::int64_t start = 0; start < count; ++start) {
         const Triple key = tripleAt(start);
         std::size_t slot = hashTriple(key.a, key.b, key.c) & mask;
@@ -178,22 +188,22 @@ void PassageSearchIndex::buildTriples()
                 id = std::int32_t(m_tripleFirst.size());
                 m_tripleSlots[slot] = id;
                 m_tripleFirst.push_back(std::int32_t(start));
-                sizes.push_back(0);
+                m_tripleStarts.push_back(0);
                 break;
             }
             if (tripleAt(m_tripleFirst[id]) == key)
                 break;
         }
-        ++sizes[id];
-        tripleAtStart[start] = id;
+        ++m_tripleStarts[std::size_t(id) + 1];
+        tripleAtStart[std::size_t(start)] = id;
     }
-    m_tripleStarts.resize(sizes.size() + 1);
-    for (std::size_t id = 0; id < sizes.size(); ++id)
-        m_tripleStarts[id + 1] = m_tripleStarts[id] + sizes[id];
+    for (std::size_t id = 1; id < m_tripleStarts.size(); ++id)
+        m_tripleStarts[id] += m_tripleStarts[id - 1];
+    // Second pass: positions in ascending order within each triple.
     std::vector<std::int32_t> next(m_tripleStarts.begin(), m_tripleStarts.end() - 1);
     m_triplePositions.resize(std::size_t(count));
     for (std::int64_t start = 0; start < count; ++start)
-        m_triplePositions[next[tripleAtStart[start]]++] = std::int32_t(start);
+        m_triplePositions[std::size_t(next[std::size_t(tripleAtStart[std::size_t(start)])]++)] = std::int32_t(start);
 }
 
 Positions PassageSearchIndex::occurrences(WordID id) const
@@ -297,7 +307,7 @@ MatnSearchResult PassageSearchIndex::shortSearch(const QStringList& words, const
     }
     // The word being typed last may be incomplete, so it also matches as a prefix.
     const QString& last = words.last();
-    const bool lastIsPrefix = SearchWords::characterCount(last) >= 2;
+    const bool lastIsPrefix = SearchWords::matchesAsPrefix(last);
 
     PassageTally matched(m_passages.size());
     for (std::int32_t j = 0; j < std::int32_t(distinct.size()); ++j) {
@@ -317,7 +327,7 @@ MatnSearchResult PassageSearchIndex::shortSearch(const QStringList& words, const
         }
     }
 
-    const double needed = distinct.size() < 3 ? fewWordsNeeded : manyWordsNeeded;
+    const double needed = SearchWords::neededShare(distinct.size());
     struct Scored {
         double score;
         std::int32_t passage;

@@ -57,7 +57,6 @@ private:
     QList<Passage> m_passages;
     std::vector<WordID> m_words;          // the word at each word position
     std::vector<std::int32_t> m_owners;   // the passage index of each word position
-    std::vector<std::int32_t> m_passageStarts; // first word position of each passage, and the end
 
     // The text of every distinct word, back to back: word id i is the text from
     // m_vocabularyStarts[i] to m_vocabularyStarts[i + 1].

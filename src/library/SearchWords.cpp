@@ -52,4 +52,8 @@ QStringList characters(QStringView text)
     return result;
 }
 
+double neededShare(qsizetype distinctWords) { return distinctWords < 3 ? 1.0 : 0.66; }
+
+bool matchesAsPrefix(QStringView lastWord) { return characterCount(lastWord) >= 2; }
+
 } // namespace SearchWords

@@ -16,4 +16,12 @@ qsizetype characterCount(QStringView text);
 // The characters of the text, one string per grapheme cluster.
 QStringList characters(QStringView text);
 
+// The share of a short query's distinct words that a text must hold: all of
+// them when there are fewer than three, else two thirds.
+double neededShare(qsizetype distinctWords);
+
+// Whether the query's last word, which may still be being typed, also matches
+// the start of a longer word: only from two characters on.
+bool matchesAsPrefix(QStringView lastWord);
+
 } // namespace SearchWords

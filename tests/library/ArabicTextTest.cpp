@@ -41,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
         NormalizeCase{"unicodeSpaces", QStringLiteral("قال\u00A0\u2003قوله\u200Bهنا"), QStringLiteral("قال قوله هنا")},
         NormalizeCase{"presentationForms", QStringLiteral("\uFEFB \uFDF2"), QStringLiteral("لا الله")},
         NormalizeCase{"combiningHamzaComposed", QStringLiteral("\u0627\u0654حمد"), QStringLiteral("احمد")},
-        NormalizeCase{"doubledBlanksCollapse", QStringLiteral("  قال   قوله  "), QStringLiteral("قال قوله")}),
+        NormalizeCase{"doubledBlanksCollapse", QStringLiteral("  قال   قوله  "), QStringLiteral("قال قوله")},
+        NormalizeCase{"marksBetweenSeparators", QStringLiteral("كتاب١ ، َ باب٢."), QStringLiteral("كتاب باب")},
+        NormalizeCase{"supplementaryLetterKept", QStringLiteral("a\U00010330b"), QStringLiteral("a\U00010330b")},
+        NormalizeCase{"supplementarySymbolSeparates", QStringLiteral("قال\U0001F600قوله"), QStringLiteral("قال قوله")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhraseQuery, WrapsNormalisedWordsInOneQuotedPhrase)

@@ -125,3 +125,24 @@ TEST_F(CommentarySearchTest, QueryOfNothingNeverReachesTheDatabase)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommentarySearchMany, EveryHitGetsItsOwnLinksBeyondOneStatementsWorth)
+{
+    QString sql = QStringLiteral("INSERT INTO sources VALUES ('quenor','شرح','',NULL,'','');"
+                                 "INSERT INTO chapters VALUES (1,'باب',1);"
+                                 "INSERT INTO passages VALUES (1,1,1,'نص',1,1);"
+                                 "INSERT INTO passages VALUES (2,1,2,'نص',1,1);");
+    for (int i = 1; i <= 1200; ++i) {
+        sql += QStringLiteral("INSERT INTO units VALUES (%1,'quenor',1,%1,'شرح مكرر',NULL);").arg(i);
+        sql += QStringLiteral("INSERT INTO links VALUES (%1,%2,'','','reviewed','','');").arg(1 + i % 2).arg(i);
+    }
+    FixtureLibrary fixture(sql);
+    const QList<BookHit> hits = fixture.open()->searchBooks(QStringLiteral("شرح مكرر"), std::nullopt, 2000, true);
+    ASSERT_EQ(hits.size(), 1200);
+    for (const BookHit& hit : hits)
+        ASSERT_EQ(hit.passageIDs, QList<qint64>{1 + hit.id() % 2}) << hit.id();
+}
+
+} // namespace
