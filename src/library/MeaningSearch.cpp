@@ -1,0 +1,164 @@
+#include "library/MeaningSearch.h"
+
+#include "library/APIKeyStore.h"
+#include "library/MeaningSearchError.h"
+#include "library/OpenAIService.h"
+#include "library/Resources.h"
+#include "state/AppLanguage.h"
+#include "state/Defaults.h"
+
+#include <QCoroFuture>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString indexResource = QStringLiteral("matn-embeddings.bin");
+
+// The cache is emptied when a new vector arrives while it holds more than this.
+constexpr qsizetype recentLimit = 50;
+
+bool consentGiven()
+{
+    const QVariant consent = Defaults::standard().value(QStringLiteral("meaningSearchConsent.v1"));
+    return consent.typeId() == QMetaType::Bool && consent.toBool();
+}
+
+// The part of an embeddings reply the search reads; absent when the body does
+// not have that shape.
+struct EmbeddingsReply {
+    std::vector<std::vector<float>> embeddings;
+    std::optional<QString> errorMessage;
+};
+
+std::optional<EmbeddingsReply> decode(const QByteArray& body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    EmbeddingsReply reply;
+
+    const QJsonValue data = object.value(QStringLiteral("data"));
+    if (!data.isUndefined() && !data.isNull()) {
+        if (!data.isArray())
+            return std::nullopt;
+        for (const QJsonValue& item : data.toArray()) {
+            const QJsonValue embedding = item.toObject().value(QStringLiteral("embedding"));
+            if (!item.isObject() || !embedding.isArray())
+                return std::nullopt;
+            std::vector<float> vector;
+            vector.reserve(size_t(embedding.toArray().size()));
+            for (const QJsonValue& number : embedding.toArray()) {
+                if (!number.isDouble())
+                    return std::nullopt;
+                vector.push_back(float(number.toDouble()));
+            }
+            reply.embeddings.push_back(std::move(vector));
+        }
+    }
+
+    const QJsonValue error = object.value(QStringLiteral("error"));
+    if (!error.isUndefined() && !error.isNull()) {
+        const QJsonValue message = error.toObject().value(QStringLiteral("message"));
+        if (!error.isObject() || !message.isString())
+            return std::nullopt;
+        reply.errorMessage = message.toString();
+    }
+    return reply;
+}
+
+} // namespace
+
+MeaningSearch::MeaningSearch() = default;
+
+MeaningSearch::~MeaningSearch() = default;
+
+bool MeaningSearch::isAvailable() { return Resources::file(indexResource).has_value(); }
+
+QCoro::Task<QList<VectorIndex::Match>> MeaningSearch::search(QString query, qsizetype limit)
+{
+    // The order of these tests decides what the user is told: without consent
+    // nothing else is looked at, not even the index or the key.
+    if (!consentGiven())
+        throw MeaningSearchError::consentRequired();
+    const QString trimmed = query.trimmed();
+    // Every future and task is made in a statement of its own: GCC 12 may
+    // destroy the temporaries of a co_await expression twice.
+    const QFuture<Lookup> lookingUp = m_executor.run([this, trimmed, limit] { return lookUp(trimmed, limit); });
+    const Lookup lookup = co_await lookingUp;
+    if (lookup.matches)
+        co_return *lookup.matches;
+
+    const std::optional<QString> key = co_await APIKeyStore::read();
+    if (!key)
+        throw MeaningSearchError::missingKey();
+    QCoro::Task<std::vector<float>> embedding = embed(trimmed, lookup.model, lookup.dimension, *key);
+    std::vector<float> vector = co_await std::move(embedding);
+    const QFuture<QList<VectorIndex::Match>> ranking
+        = m_executor.run([this, trimmed, vector = std::move(vector), limit]() mutable {
+              return remember(trimmed, std::move(vector), limit);
+          });
+    co_return co_await ranking;
+}
+
+const VectorIndex& MeaningSearch::loadIndex()
+{
+    if (m_index)
+        return *m_index;
+    // A failure is not kept: the next search tries the file again.
+    try {
+        const std::optional<QString> path = Resources::file(indexResource);
+        if (!path)
+            throw MeaningSearchError::missingIndex(QStringLiteral("%1 is not among the resources").arg(indexResource));
+        m_index = VectorIndex::fromFile(*path);
+    } catch (const MeaningSearchError& error) {
+        qWarning("The meaning index was not loaded: %s", qUtf8Printable(error.reason()));
+        throw;
+    }
+    return *m_index;
+}
+
+MeaningSearch::Lookup MeaningSearch::lookUp(const QString& query, qsizetype limit)
+{
+    const VectorIndex& index = loadIndex();
+    Lookup lookup{index.model(), index.dimension(), std::nullopt};
+    const auto cached = m_recent.constFind(query);
+    if (cached != m_recent.cend())
+        lookup.matches = index.search(*cached, limit);
+    return lookup;
+}
+
+QList<VectorIndex::Match> MeaningSearch::remember(const QString& query, std::vector<float> vector, qsizetype limit)
+{
+    if (m_recent.size() > recentLimit)
+        m_recent.clear();
+    const auto stored = m_recent.insert(query, std::move(vector));
+    return m_index->search(*stored, limit);
+}
+
+QCoro::Task<std::vector<float>> MeaningSearch::embed(QString text, QString model, qsizetype dimension, QString key)
+{
+    const QJsonObject body{
+        {QStringLiteral("model"), model},
+        {QStringLiteral("input"), text},
+        {QStringLiteral("dimensions"), qint64(dimension)},
+        {QStringLiteral("encoding_format"), QStringLiteral("float")},
+    };
+    const QNetworkRequest request = OpenAIService::request(QStringLiteral("/v1/embeddings"), key, 30s);
+    const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    QCoro::Task<OpenAIService::Reply> exchange = OpenAIService::post(m_network, request, payload);
+    const OpenAIService::Reply reply = co_await std::move(exchange);
+
+    std::optional<EmbeddingsReply> decoded = decode(reply.body);
+    if (reply.status == 401)
+        throw MeaningSearchError::rejectedKey();
+    if (decoded && !decoded->embeddings.empty() && qsizetype(decoded->embeddings.front().size()) == dimension)
+        co_return std::move(decoded->embeddings.front());
+    if (decoded && decoded->errorMessage)
+        throw MeaningSearchError::server(*decoded->errorMessage);
+    throw MeaningSearchError::server(L(QStringLiteral("OpenAI returned an unexpected reply.")));
+}

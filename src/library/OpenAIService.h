@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+
+// The OpenAI HTTP API as the program reaches it: the address, the authorised
+// request and one exchange. The key travels only in the request's header, the
+// request never follows a redirect (which could carry the key to another host),
+// and nothing here logs a header.
+namespace OpenAIService {
+
+// Names a stand-in of the service on this machine for the tests. Only an
+// address of 127.0.0.1 or ::1 is taken; anything else leaves the real service.
+inline constexpr char addressVariable[] = "TALVERA_SORVIK_OPENAI_ADDRESS";
+
+// https://api.openai.com, or the loopback stand-in named by addressVariable.
+QUrl baseAddress();
+
+// A JSON POST to path (e.g. "/v1/embeddings") authorised with the key.
+QNetworkRequest request(const QString& path, const QString& key, std::chrono::milliseconds timeout);
+
+struct Reply {
+    int status = 0;
+    QByteArray body;
+};
+
+// Sends the request and waits for the whole reply on the calling thread, which
+// must own network and run an event loop. The HTTP status is read before Qt's
+// error flag, so a 401 or a 500 comes back as a Reply; only a request that got
+// no HTTP reply throws NetworkError.
+QCoro::Task<Reply> post(QNetworkAccessManager& network, QNetworkRequest request, QByteArray body);
+
+} // namespace OpenAIService

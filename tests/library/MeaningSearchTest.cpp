@@ -1,0 +1,295 @@
+#include "library/APIKeyStore.h"
+#include "library/MeaningSearch.h"
+#include "library/MeaningSearchError.h"
+#include "library/NetworkError.h"
+#include "library/OpenAIService.h"
+#include "state/Defaults.h"
+#include "support/AIServiceStandIn.h"
+#include "support/AwaitTask.h"
+#include "support/MeaningIndexFile.h"
+#include "support/PrivateSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString consentKey = QStringLiteral("meaningSearchConsent.v1");
+const QString apiKey = QStringLiteral("sk-test-4f9a2c");
+const QString genericReply = QStringLiteral("OpenAI returned an unexpected reply.");
+
+// Three passages; a query along the second axis ranks 102, then 103, then 101.
+const QByteArray indexFile = MeaningIndexFile::encode("text-embedding-3-small", 4, {101, 102, 103},
+                                                      {1, 0, 0, 0, 0, 1, 0, 0, 0.6f, 0.8f, 0, 0});
+const std::vector<float> secondAxis{0, 2, 0, 0};
+
+class MeaningSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SORVIK_USE_PRIVATE_SESSION();
+        m_entered = true;
+        m_previousResources = qgetenv("TALVERA_SORVIK_RESOURCES");
+        qputenv("TALVERA_SORVIK_RESOURCES", m_resources.path().toUtf8());
+        writeIndex(indexFile);
+        Defaults::standard().setValue(consentKey, true);
+        ASSERT_TRUE(awaitTask(APIKeyStore::save(apiKey)));
+    }
+
+    void TearDown() override
+    {
+        if (!m_entered)
+            return;
+        qputenv("TALVERA_SORVIK_RESOURCES", m_previousResources);
+        Defaults::standard().remove(consentKey);
+    }
+
+    void writeIndex(const QByteArray& bytes)
+    {
+        QFile file(QDir(m_resources.path()).filePath(QStringLiteral("matn-embeddings.bin")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    void removeIndex() { QFile::remove(QDir(m_resources.path()).filePath(QStringLiteral("matn-embeddings.bin"))); }
+
+    QList<VectorIndex::Match> search(const QString& query, qsizetype limit = 40)
+    {
+        return awaitTask(meaning.search(query, limit));
+    }
+
+    // The failure of a search, which must fail with a MeaningSearchError.
+    MeaningSearchError failure(const QString& query)
+    {
+        try {
+            search(query);
+        } catch (const MeaningSearchError& error) {
+            return error;
+        }
+        ADD_FAILURE() << "the search did not fail";
+        return MeaningSearchError::server(QString());
+    }
+
+    qsizetype embeddingRequests() const { return service.requests(AIServiceStandIn::embeddingsPath).size(); }
+
+    bool m_entered = false;
+    QTemporaryDir m_resources;
+    QByteArray m_previousResources;
+    AIServiceStandIn service;
+    MeaningSearch meaning;
+};
+
+TEST_F(MeaningSearchTest, RanksPassagesByTheQueryVectorFromTheService)
+{
+    service.enqueue(AIServiceStandIn::embeddingsPath, AIServiceStandIn::embedding(secondAxis));
+    const auto matches = search(QStringLiteral("  حكم الطهارة \n"), 2);
+    EXPECT_EQ(MeaningIndexFile::idsOf(matches), (std::vector<qint64>{102, 103}));
+    ASSERT_EQ(matches.size(), 2);
+    EXPECT_FLOAT_EQ(matches[0].score, 1.0f);
+    EXPECT_FLOAT_EQ(matches[1].score, 0.8f);
+
+    ASSERT_EQ(service.requests().size(), 1);
+    const AIServiceStandIn::Request& request = service.requests().first();
+    EXPECT_EQ(request.method, QStringLiteral("POST"));
+    EXPECT_EQ(request.path, AIServiceStandIn::embeddingsPath);
+    EXPECT_EQ(request.header("Authorization"), "Bearer " + apiKey.toUtf8());
+    EXPECT_EQ(request.header("Content-Type"), QByteArrayLiteral("application/json"));
+    EXPECT_EQ(request.json(), (QJsonObject{{QStringLiteral("model"), QStringLiteral("text-embedding-3-small")},
+                                           {QStringLiteral("input"), QStringLiteral("حكم الطهارة")},
+                                           {QStringLiteral("dimensions"), 4},
+                                           {QStringLiteral("encoding_format"), QStringLiteral("float")}}));
+}
+
+TEST_F(MeaningSearchTest, ReusesTheVectorOfAQuerySeenBeforeWithoutKeyOrNetwork)
+{
+    service.enqueue(AIServiceStandIn::embeddingsPath, AIServiceStandIn::embedding(secondAxis));
+    const auto first = search(QStringLiteral("حكم الطهارة"));
+    ASSERT_TRUE(awaitTask(APIKeyStore::save(QString())));
+    EXPECT_EQ(search(QStringLiteral(" حكم الطهارة\t")), first);
+    EXPECT_EQ(embeddingRequests(), 1);
+}
+
+TEST_F(MeaningSearchTest, EmptiesTheCacheWhenANewQueryFindsItOverFifty)
+{
+    auto ask = [this](int n) {
+        service.enqueue(AIServiceStandIn::embeddingsPath, AIServiceStandIn::embedding(secondAxis));
+        search(QStringLiteral("query %1").arg(n));
+    };
+    for (int n = 0; n <= 50; ++n)
+        ask(n);
+    EXPECT_EQ(embeddingRequests(), 51);
+    ask(0); // still cached: 51 entries are kept
+    EXPECT_EQ(embeddingRequests(), 51);
+    ask(51); // the cache is emptied before this one is stored
+    ask(0);
+    EXPECT_EQ(embeddingRequests(), 53);
+    ask(51);
+    EXPECT_EQ(embeddingRequests(), 53);
+}
+
+TEST_F(MeaningSearchTest, AsksForConsentOnEverySearchBeforeAnythingElse)
+{
+    service.enqueue(AIServiceStandIn::embeddingsPath, AIServiceStandIn::embedding(secondAxis));
+    search(QStringLiteral("حكم الطهارة"));
+
+    Defaults::standard().setValue(consentKey, false);
+    EXPECT_EQ(failure(QStringLiteral("حكم الطهارة")).kind(), MeaningSearchError::Kind::consentRequired);
+    Defaults::standard().remove(consentKey);
+    removeIndex();
+    EXPECT_EQ(failure(QStringLiteral("سؤال جديد")).kind(), MeaningSearchError::Kind::consentRequired);
+    EXPECT_EQ(embeddingRequests(), 1);
+}
+
+TEST_F(MeaningSearchTest, AsksForAKeyWhenNoneIsStored)
+{
+    ASSERT_TRUE(awaitTask(APIKeyStore::save(QString())));
+    EXPECT_EQ(failure(QStringLiteral("حكم الطهارة")).kind(), MeaningSearchError::Kind::missingKey);
+    EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST_F(MeaningSearchTest, ReportsAMissingOrBrokenIndexAndTriesAgainNextTime)
+{
+    removeIndex();
+    EXPECT_FALSE(MeaningSearch::isAvailable());
+    ASSERT_TRUE(awaitTask(APIKeyStore::save(QString())));
+    EXPECT_EQ(failure(QStringLiteral("حكم الطهارة")).kind(), MeaningSearchError::Kind::missingIndex);
+
+    writeIndex(indexFile.chopped(1));
+    EXPECT_TRUE(MeaningSearch::isAvailable());
+    EXPECT_EQ(failure(QStringLiteral("حكم الطهارة")).kind(), MeaningSearchError::Kind::missingIndex);
+
+    writeIndex(indexFile);
+    ASSERT_TRUE(awaitTask(APIKeyStore::save(apiKey)));
+    service.enqueue(AIServiceStandIn::embeddingsPath, AIServiceStandIn::embedding(secondAxis));
+    EXPECT_EQ(search(QStringLiteral("حكم الطهارة")).size(), 3);
+    EXPECT_EQ(service.requests().size(), 1);
+}
+
+TEST_F(MeaningSearchTest, ARefusedKeyIsToldApartFromTheServiceMessage)
+{
+    service.enqueue(AIServiceStandIn::embeddingsPath,
+                    AIServiceStandIn::error(401, QStringLiteral("Incorrect API key provided.")));
+    EXPECT_EQ(failure(QStringLiteral("حكم الطهارة")).kind(), MeaningSearchError::Kind::rejectedKey);
+}
+
+struct UnexpectedReply {
+    const char* name;
+    AIServiceStandIn::Reply reply;
+    QString shown;
+};
+
+void PrintTo(const UnexpectedReply& c, std::ostream* out) { *out << c.name; }
+
+class MeaningSearchReply : public MeaningSearchTest, public ::testing::WithParamInterface<UnexpectedReply> {};
+
+// Each fails with the service's own message when it gave one, else the
+// generic text, and leaves nothing in the cache.
+TEST_P(MeaningSearchReply, FailsWithTheMessageToShow)
+{
+    service.enqueue(AIServiceStandIn::embeddingsPath, GetParam().reply);
+    const MeaningSearchError error = failure(QStringLiteral("حكم الطهارة"));
+    EXPECT_EQ(error.kind(), MeaningSearchError::Kind::server);
+    EXPECT_EQ(error.description(), GetParam().shown);
+
+    service.enqueue(AIServiceStandIn::embeddingsPath, AIServiceStandIn::embedding(secondAxis));
+    EXPECT_EQ(search(QStringLiteral("حكم الطهارة")).size(), 3);
+    EXPECT_EQ(embeddingRequests(), 2);
+}
+
+AIServiceStandIn::Reply withError(AIServiceStandIn::Reply reply, const QString& message)
+{
+    QJsonObject body = QJsonDocument::fromJson(reply.body).object();
+    body.insert(QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), message}});
+    return AIServiceStandIn::json(body, reply.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeaningSearchReply,
+    ::testing::Values(
+        UnexpectedReply{"notJson", AIServiceStandIn::Reply{200, "<html>busy</html>", {}}, genericReply},
+        UnexpectedReply{"serverError", AIServiceStandIn::error(500, QStringLiteral("The server had an error.")),
+                        QStringLiteral("The server had an error.")},
+        UnexpectedReply{"rateLimited", AIServiceStandIn::error(429, QStringLiteral("Rate limit reached.")),
+                        QStringLiteral("Rate limit reached.")},
+        UnexpectedReply{"oneComponentShort", AIServiceStandIn::embedding({0, 1, 0}), genericReply},
+        UnexpectedReply{"oneComponentShortWithMessage",
+                        withError(AIServiceStandIn::embedding({0, 1, 0}), QStringLiteral("Wrong dimensions.")),
+                        QStringLiteral("Wrong dimensions.")},
+        UnexpectedReply{"emptyData", AIServiceStandIn::json(QJsonObject{{QStringLiteral("data"), QJsonArray()}}), genericReply},
+        UnexpectedReply{"embeddingNotNumbers",
+                        AIServiceStandIn::json(QJsonObject{
+                            {QStringLiteral("data"),
+                             QJsonArray{QJsonObject{{QStringLiteral("embedding"), QJsonArray{"a", "b", "c", "d"}}}}}}),
+                        genericReply}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MeaningSearchTest, FollowsNoRedirectWithTheKey)
+{
+    const QByteArray elsewhere = service.address().toString().toUtf8() + AIServiceStandIn::responsesPath.toUtf8();
+    service.enqueue(AIServiceStandIn::embeddingsPath, AIServiceStandIn::Reply{307, {}, {{"Location", elsewhere}}});
+    EXPECT_EQ(failure(QStringLiteral("حكم الطهارة")).description(), genericReply);
+    EXPECT_EQ(service.requests().size(), 1);
+}
+
+TEST_F(MeaningSearchTest, AnUnreachableServiceGivesTheNetworkError)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    qputenv(OpenAIService::addressVariable, QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(port));
+    try {
+        search(QStringLiteral("حكم الطهارة"));
+        ADD_FAILURE() << "the search did not fail";
+    } catch (const NetworkError& error) {
+        EXPECT_EQ(error.code(), QNetworkReply::ConnectionRefusedError);
+        EXPECT_FALSE(error.description().isEmpty());
+    }
+}
+
+QMutex logMutex;
+QString logged;
+
+void keepMessage(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    QMutexLocker lock(&logMutex);
+    logged += QString::fromUtf8(context.category) + QLatin1Char(' ') + message + QLatin1Char('\n');
+}
+
+// Every category is switched on, Qt's network code included, except the
+// stand-in's own server, which prints the requests it receives.
+TEST_F(MeaningSearchTest, WritesNoRequestHeaderAndNoKeyToTheLog)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("*=true\nqt.httpserver*=false"));
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    qDebug("the log is being kept");
+
+    service.enqueue(AIServiceStandIn::embeddingsPath, AIServiceStandIn::embedding(secondAxis));
+    service.enqueue(AIServiceStandIn::embeddingsPath, AIServiceStandIn::error(401, QStringLiteral("Incorrect API key.")));
+    const bool saved = awaitTask(APIKeyStore::save(apiKey));
+    search(QStringLiteral("حكم الطهارة"));
+    failure(QStringLiteral("سؤال آخر"));
+    const std::optional<QString> read = awaitTask(APIKeyStore::read());
+
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(read, apiKey);
+    EXPECT_EQ(service.requests().size(), 2);
+
+    QMutexLocker lock(&logMutex);
+    EXPECT_TRUE(logged.contains(QStringLiteral("the log is being kept")));
+    EXPECT_FALSE(logged.contains(apiKey)) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("Bearer"), Qt::CaseInsensitive)) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("Authorization"), Qt::CaseInsensitive)) << logged.toStdString();
+}
+
+} // namespace
