@@ -47,5 +47,9 @@ TEST(StudyStoreEndToEnd, StartsSearchesOpensAndStepsOnTheSampleLibrary)
     EXPECT_EQ(store.error(), std::nullopt);
 
     EXPECT_EQ(LibraryRepository::mainThreadUses(), mainThreadUses) << "the library was used on the main thread";
+    // And the count does see such a use.
+    LibraryRepository direct(LibraryRepository::bundledURL());
+    direct.statistics();
+    EXPECT_GT(LibraryRepository::mainThreadUses(), mainThreadUses);
     AppAppearances::apply(AppAppearance::system);
 }
