@@ -4,12 +4,26 @@
 #include "library/LibraryRepositorySql.h"
 #include "library/Resources.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <sqlite3.h>
+
+#include <atomic>
 
 using LibrarySql::passageFrom;
 using LibrarySql::unitColumns;
 
 namespace {
+
+std::atomic<qint64> mainThreadUseCount{0};
+
+void countMainThreadUse()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() == application->thread())
+        ++mainThreadUseCount;
+}
 
 // Opens read-only in serialised mode; on failure closes what was returned and
 // throws with SQLite's message.
@@ -33,6 +47,7 @@ sqlite3* openReadOnly(const QString& path)
 
 LibraryRepository::LibraryRepository(const std::optional<QString>& path, const std::optional<QString>& rootsPath)
 {
+    countMainThreadUse();
     if (!path)
         throw LibraryError::missingDatabase();
     m_db = openReadOnly(*path);
@@ -62,6 +77,8 @@ std::optional<QString> LibraryRepository::bundledRootsURL()
     return Resources::file(QStringLiteral("word-roots.sqlite"));
 }
 
+qint64 LibraryRepository::mainThreadUses() { return mainThreadUseCount.load(); }
+
 qint64 LibraryRepository::Row::integer(int column) const { return sqlite3_column_int64(m_statement, column); }
 
 QString LibraryRepository::Row::text(int column) const
@@ -77,6 +94,7 @@ bool LibraryRepository::Row::isNull(int column) const { return sqlite3_column_ty
 void LibraryRepository::forEachRow(const QString& sql, const QList<Argument>& arguments, sqlite3* handle,
                                    const std::function<void(const Row&)>& visit)
 {
+    countMainThreadUse();
     sqlite3* connection = handle ? handle : m_db;
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(connection, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK || !statement) {

@@ -32,6 +32,11 @@ public:
     static std::optional<QString> bundledURL();
     static std::optional<QString> bundledRootsURL();
 
+    // How many times this process opened a library or ran a statement on the
+    // application's main thread, which the application itself never does: the
+    // stores reach the repository through its actor.
+    static qint64 mainThreadUses();
+
     QList<Chapter> chapters();
     QList<BookSource> sources();
     QList<Passage> passages(qint64 chapterID);

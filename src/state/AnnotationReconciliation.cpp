@@ -3,7 +3,7 @@
 #include "state/AnnotationStore.h"
 #include "state/CanonicalText.h"
 #include "state/NotesFile.h"
-#include "state/ReconciliationLibrary.h"
+#include "state/StudyLibrary.h"
 
 #include "library/LibraryError.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 using Change = std::optional<AnnotationPlaceChange>;
 
-QCoro::Task<Change> reanchorPassage(const Annotation& record, ReconciliationLibrary& library)
+QCoro::Task<Change> reanchorPassage(const Annotation& record, StudyLibrary& library)
 {
     std::optional<Passage> match = co_await library.passage(record.targetID);
     if (!match || !CanonicalText::contains(match->text, record.quote)) {
@@ -35,7 +35,7 @@ QCoro::Task<Change> reanchorPassage(const Annotation& record, ReconciliationLibr
                                     TextPlace{QStringLiteral("matn"), match->volume, match->page}};
 }
 
-QCoro::Task<Change> reanchorUnit(const Annotation& record, ReconciliationLibrary& library)
+QCoro::Task<Change> reanchorUnit(const Annotation& record, StudyLibrary& library)
 {
     const std::optional<Commentary> unit = co_await library.unit(record.targetID);
     // A record from before places were kept cannot tell that its unit moved.
@@ -76,7 +76,7 @@ QCoro::Task<Change> reanchorUnit(const Annotation& record, ReconciliationLibrary
 
 namespace AnnotationReconciliation {
 
-QCoro::Task<std::optional<AnnotationPlaceChange>> reanchor(Annotation record, ReconciliationLibrary& library)
+QCoro::Task<std::optional<AnnotationPlaceChange>> reanchor(Annotation record, StudyLibrary& library)
 {
     if (record.targetKind == QLatin1String("passage"))
         co_return co_await reanchorPassage(record, library);
@@ -85,7 +85,7 @@ QCoro::Task<std::optional<AnnotationPlaceChange>> reanchor(Annotation record, Re
 
 } // namespace AnnotationReconciliation
 
-QCoro::Task<> AnnotationStore::reconcile(ReconciliationLibrary& library)
+QCoro::Task<> AnnotationStore::reconcile(StudyLibrary& library)
 {
     // The pass works from the list as it stands now; the user may change notes
     // while it awaits the library, so it writes only the moved fields of the

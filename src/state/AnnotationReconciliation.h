@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class ReconciliationLibrary;
+class StudyLibrary;
 
 // Where a record's wording now stands in the library: the only fields that
 // re-anchoring ever writes.
@@ -24,6 +24,6 @@ namespace AnnotationReconciliation {
 // Finds the passage or unit that now holds the record's quote and the place to
 // point the record at; nothing when the record is already right or its wording
 // cannot be found. A failing library call ends it with that LibraryError.
-QCoro::Task<std::optional<AnnotationPlaceChange>> reanchor(Annotation record, ReconciliationLibrary& library);
+QCoro::Task<std::optional<AnnotationPlaceChange>> reanchor(Annotation record, StudyLibrary& library);
 
 } // namespace AnnotationReconciliation

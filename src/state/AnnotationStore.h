@@ -15,8 +15,7 @@
 #include <memory>
 
 class NotesFile;
-class ReconciliationLibrary;
-class LibraryActor;
+class StudyLibrary;
 
 // The notes and highlights of the user, kept in "Notes.store" in the edition's
 // folder. Lives on the main thread. Every change is written at once in one
@@ -66,9 +65,7 @@ public:
     // the library. Run once at start-up; library failures land in `error` and
     // the pass goes on. Only the moved fields of records still stored are
     // written, so notes edited or deleted during the pass stay as the user left them.
-    QCoro::Task<> reconcile(ReconciliationLibrary& library);
-    // The same through the application's library actor.
-    QCoro::Task<> reconcile(LibraryActor& library);
+    QCoro::Task<> reconcile(StudyLibrary& library);
 
 Q_SIGNALS:
     void allChanged();

@@ -1,6 +1,6 @@
 #include "state/SearchScope.h"
 
-#include "library/Resources.h"
+#include "library/MeaningSearch.h"
 
 namespace SearchScopes {
 
@@ -28,9 +28,7 @@ std::optional<SearchScope> fromRawValue(const QString& raw)
 
 QList<SearchScope> allCases()
 {
-    // TODO(meaning search): ask MeaningSearch::isAvailable() once it exists; it
-    // tests for this same resource.
-    if (Resources::file(QStringLiteral("matn-embeddings.bin")))
+    if (MeaningSearch::isAvailable())
         return {SearchScope::matn, SearchScope::commentaries, SearchScope::meaning};
     return {SearchScope::matn, SearchScope::commentaries};
 }

@@ -2,19 +2,19 @@
 
 #include "chat/StudyChatStore.h"
 #include "library/ArabicText.h"
+#include "library/LibraryError.h"
+#include "library/MeaningSearch.h"
+#include "library/MeaningSearchError.h"
+#include "library/NetworkError.h"
+#include "library/SorvikEdition.h"
+#include "state/AnnotationStore.h"
 #include "state/ReaderPreferences.h"
+#include "state/StudyStoreKeys.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
-
-const QString languageKey = QStringLiteral("appLanguage");
-const QString appearanceKey = QStringLiteral("appAppearance");
-const QString recentSearchesKey = QStringLiteral("recentSearches");
-const QString sessionsKey = QStringLiteral("readingSessions");
-const QString savedIDsKey = QStringLiteral("savedPassageIDs");
-const QString wasReadingKey = QStringLiteral("wasReading");
 
 std::optional<QString> storedText(const Defaults& defaults, const QString& key)
 {
@@ -27,7 +27,7 @@ std::optional<QString> storedText(const Defaults& defaults, const QString& key)
 // The bookmark ids only when every stored element is an integer.
 QSet<qint64> restoredSavedIDs(const Defaults& defaults)
 {
-    const QVariant value = defaults.value(savedIDsKey);
+    const QVariant value = defaults.value(StudyStoreKeys::savedIDs);
     if (value.typeId() != QMetaType::QVariantList)
         return {};
     QSet<qint64> ids;
@@ -43,28 +43,59 @@ bool hasSearchableText(const QString& query) { return !ArabicText::normalize(que
 
 } // namespace
 
-StudyStore::StudyStore(Defaults& defaults, QObject* parent)
+StudyStore::Services StudyStore::Services::standard()
+{
+    return Services{[] { return ActorStudyLibrary::open(LibraryRepository::bundledURL()); },
+                    AnnotationStore::defaultPath(), {}, SorvikEdition::current().glossBases};
+}
+
+StudyStore::StudyStore(Defaults& defaults, QObject* parent) : StudyStore(defaults, Services::standard(), parent) {}
+
+StudyStore::StudyStore(Defaults& defaults, Services services, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
+    , m_services(std::move(services))
     , m_preferences(new ReaderPreferences(defaults, ReaderPreferences::standardFontDirectory(), this))
+    , m_annotations(new AnnotationStore(m_services.notesPath, this))
     , m_chat(new StudyChatStore(this))
+    , m_meaning(std::make_unique<MeaningSearch>())
 {
-    // TODO(notes): create the AnnotationStore here; it opens the notes store at once.
-    // TODO(meaning search): create the MeaningSearch actor here, no index loaded.
+    if (!m_services.searchMeaning) {
+        m_services.searchMeaning = [meaning = m_meaning.get()](QString query, qsizetype limit) {
+            return meaning->search(std::move(query), limit);
+        };
+    }
 
     // Restoring assigns the fields directly: nothing is written back, the
     // appearance is applied by start-up and the current language reads the
     // same key by itself.
-    if (const std::optional<QString> language = storedText(m_defaults, languageKey))
+    if (const std::optional<QString> language = storedText(m_defaults, StudyStoreKeys::language))
         m_language = AppLanguages::fromRawValue(*language);
-    if (const std::optional<QString> appearance = storedText(m_defaults, appearanceKey))
+    if (const std::optional<QString> appearance = storedText(m_defaults, StudyStoreKeys::appearance))
         m_appearance = AppAppearances::fromRawValue(*appearance).value_or(AppAppearance::system);
-    m_recentSearches = load<RecentSearch>(recentSearchesKey).value_or(QList<RecentSearch>{});
-    m_sessions = load<ReadingSession>(sessionsKey).value_or(QList<ReadingSession>{});
+    m_recentSearches = load<RecentSearch>(StudyStoreKeys::recentSearches).value_or(QList<RecentSearch>{});
+    m_sessions = load<ReadingSession>(StudyStoreKeys::sessions).value_or(QList<ReadingSession>{});
     m_savedIDs = restoredSavedIDs(m_defaults);
 }
 
 StudyStore::~StudyStore() = default;
+
+QString StudyStore::describe(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const LibraryError& error) {
+        return error.description();
+    } catch (const MeaningSearchError& error) {
+        return error.description();
+    } catch (const NetworkError& error) {
+        return error.description();
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("Unknown failure");
+    }
+}
 
 void StudyStore::setRepository(const Repository& repository) { replace(m_repository, repository, &StudyStore::repositoryChanged); }
 
@@ -85,9 +116,9 @@ void StudyStore::setLanguage(const std::optional<AppLanguage>& language)
 {
     assign(m_language, language, &StudyStore::languageChanged);
     if (m_language)
-        m_defaults.setValue(languageKey, AppLanguages::rawValue(*m_language));
+        m_defaults.setValue(StudyStoreKeys::language, AppLanguages::rawValue(*m_language));
     else
-        m_defaults.remove(languageKey);
+        m_defaults.remove(StudyStoreKeys::language);
     // Settles the one-time read of the setting first, so it cannot overwrite this.
     AppLanguages::current();
     AppLanguages::setCurrent(m_language.value_or(AppLanguage::english));
@@ -101,7 +132,7 @@ void StudyStore::setShowTutorial(bool showTutorial)
 void StudyStore::setAppearance(AppAppearance appearance)
 {
     assign(m_appearance, appearance, &StudyStore::appearanceChanged);
-    m_defaults.setValue(appearanceKey, AppAppearances::rawValue(m_appearance));
+    m_defaults.setValue(StudyStoreKeys::appearance, AppAppearances::rawValue(m_appearance));
     AppAppearances::apply(m_appearance);
 }
 
@@ -130,7 +161,7 @@ void StudyStore::appendToPath(const Route& route)
 
 void StudyStore::storeWasReading()
 {
-    m_defaults.setValue(wasReadingKey, !m_path.isEmpty() && m_path.last().isReader());
+    m_defaults.setValue(StudyStoreKeys::wasReading, !m_path.isEmpty() && m_path.last().isReader());
 }
 
 void StudyStore::setSearchFocusRequest(qint64 request)

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "library/LibraryActor.h"
 #include "library/LibraryRecords.h"
+#include "library/VectorIndex.h"
 #include "state/AppAppearance.h"
 #include "state/AppLanguage.h"
 #include "state/Defaults.h"
 #include "state/SearchScope.h"
+#include "state/StudyLibrary.h"
 #include "state/StudyRecords.h"
 
 #include <QHash>
@@ -15,10 +16,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
+#include <atomic>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
+class AnnotationStore;
+class MeaningSearch;
 class ReaderPreferences;
 class StudyChatStore;
 
@@ -32,6 +40,11 @@ class StudyChatStore;
 // pagination gaps have no equality and notify on every assignment, and a change
 // made in place always notifies. The language, appearance and path setters
 // persist on every assignment, equal values included.
+//
+// The operations that wait for the library are coroutines on the main thread:
+// each library call runs on the library's own thread, and every result is
+// checked on its return against what has changed meanwhile (a newer search,
+// another open passage) before it is applied.
 class StudyStore : public QObject {
     Q_OBJECT
 public:
@@ -40,7 +53,24 @@ public:
     using PaginationGap = std::pair<QString, QString>;             // the page labels either side of a jump
     using PaneGaps = QHash<QString, PaginationGap>;                // pane id -> gap
     using GlossLemmas = QHash<QString, QStringList>;               // gloss source id -> lemmas
-    using Repository = std::shared_ptr<LibraryActor>;
+    using Repository = std::shared_ptr<StudyLibrary>;
+    // Opens the library; the future ends in a LibraryError when it cannot.
+    using LibraryOpener = std::function<QFuture<Repository>()>;
+    // The best meaning matches for a query, at most limit of them.
+    using MeaningSearcher = std::function<QCoro::Task<QList<VectorIndex::Match>>(QString query, qsizetype limit)>;
+
+    // What the store is built on. The application takes the standard ones:
+    // the shipped library, the edition's notes file and its glosses.
+    struct Services {
+        LibraryOpener openLibrary;
+        QString notesPath;
+        // None: the store's own meaning-search actor.
+        MeaningSearcher searchMeaning;
+        // Gloss source id -> the id of the commentary it glosses.
+        QHash<QString, QString> glossBases;
+
+        static Services standard();
+    };
 
 private:
     Q_PROPERTY(ReaderPreferences* preferences READ preferences CONSTANT)
@@ -50,6 +80,7 @@ private:
     Q_PROPERTY(std::optional<LibraryStatistics> statistics READ statistics WRITE setStatistics NOTIFY statisticsChanged)
     Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
     Q_PROPERTY(std::optional<QString> error READ error WRITE setError NOTIFY errorChanged)
+    Q_PROPERTY(AnnotationStore* annotations READ annotations CONSTANT)
     Q_PROPERTY(StudyChatStore* chat READ chat CONSTANT)
     Q_PROPERTY(std::optional<AppLanguage> language READ language WRITE setLanguage NOTIFY languageChanged)
     Q_PROPERTY(bool showTutorial READ showTutorial WRITE setShowTutorial NOTIFY showTutorialChanged)
@@ -83,13 +114,61 @@ public:
     // bookmark ids from the settings; writes nothing and applies nothing. The
     // library is opened later, by start-up.
     explicit StudyStore(Defaults& defaults = Defaults::standard(), QObject* parent = nullptr);
+    StudyStore(Defaults& defaults, Services services, QObject* parent = nullptr);
     ~StudyStore() override;
 
-    // Child stores, owned by this one and never replaced.
+    // Child stores, owned by this one and never replaced. The notes store
+    // opens its file at once.
     ReaderPreferences* preferences() const { return m_preferences; }
+    AnnotationStore* annotations() const { return m_annotations; }
     StudyChatStore* chat() const { return m_chat; }
-    // TODO(notes): `AnnotationStore* annotations() const` — created in the constructor.
-    // TODO(meaning search): the MeaningSearch actor `meaning` — created in the constructor.
+    // Meaning search, with no index loaded until the first search needs it.
+    MeaningSearch& meaning() const { return *m_meaning; }
+
+    // Start-up: opens the library, moves the bookmarks to current passage ids,
+    // reads the chapters, sources, statistics and bookmarked passages,
+    // re-anchors the notes and restores the last passage (and the reader, when
+    // it was on top). Failures end in `error`; `loading` is false at the end
+    // on every path. Once the library is open, or while it is being opened,
+    // another call returns at once; after a failure to open it the next call
+    // tries again.
+    QCoro::Task<> start();
+    // Makes the passage the open one with fresh per-pane state, remembers it,
+    // records the reading session, shows the reader and loads its units.
+    QCoro::Task<> open(Passage passage);
+    // The passage with this id, current or of an earlier library version; an
+    // unknown id does nothing.
+    QCoro::Task<> open(qint64 id);
+    // Shows the reader again for the open passage.
+    void resume();
+    // Puts a recent search back into the home search and returns home.
+    void rerun(const RecentSearch& search);
+    void forget(const RecentSearch& search);
+    void forget(const ReadingSession& session);
+    // Bookmarks the passage, or removes its bookmark.
+    void toggleSaved(const Passage& passage);
+    // Remembers the current query and scope as the newest recent search.
+    void recordSearch();
+    // The reader is on top and a passage is open.
+    bool isReading() const;
+
+    // Runs the home search in the current scope. A request applies its result
+    // only while it is the latest and `cancelled` (when given) is not set.
+    QCoro::Task<> search(std::shared_ptr<std::atomic_bool> cancelled = {});
+
+    // What a pane ("matn" or a source id) shows: the page a step put into it,
+    // else the open passage's units of that source, checked links only unless
+    // unreviewed ones are shown.
+    QList<Commentary> visibleCommentaries(const QString& pane) const;
+    // The unit a pane is on: where its reader is, else where the last step put
+    // it, else its first visible unit.
+    std::optional<qint64> focusedUnit(const QString& pane) const;
+    std::optional<BookSource> source(const QString& id) const;
+    // Steps the given pane (none: the active one) to the next or previous
+    // passage, or through its source's book pages. Dropped while another step runs.
+    QCoro::Task<> step(bool forward, std::optional<QString> sourceID = std::nullopt);
+    bool canStepForward() const;
+    bool canStepBack() const;
 
     // The library: none until start-up has opened it.
     Repository repository() const { return m_repository; }
@@ -216,6 +295,15 @@ Q_SIGNALS:
     void savedIDsChanged();
 
 private:
+    // Loads the units linked to the passage and its glosses' lemmas; applied
+    // only while the passage is still the open one.
+    QCoro::Task<> loadCommentaries(Passage passage);
+    QCoro::Task<> stepPane(bool forward, QString pane);
+    void recordReading(const Passage& passage);
+    void storeSavedIDs();
+    // A failure's description as the user is shown it.
+    static QString describe(const std::exception_ptr& failure);
+
     // Stores the value and notifies only when it differs from the old one.
     template <typename T>
     void assign(T& field, const T& value, void (StudyStore::*changed)());
@@ -234,14 +322,19 @@ private:
     void store(const QList<Record>& records, const QString& key);
 
     Defaults& m_defaults;
+    Services m_services;
     ReaderPreferences* m_preferences;
     Repository m_repository;
+    // While start-up waits for the library to open; keeps a second start-up out.
+    bool m_openingLibrary = false;
     QList<Chapter> m_chapters;
     QList<BookSource> m_sources;
     std::optional<LibraryStatistics> m_statistics;
     bool m_loading = true;
     std::optional<QString> m_error;
+    AnnotationStore* m_annotations;
     StudyChatStore* m_chat;
+    std::unique_ptr<MeaningSearch> m_meaning;
     std::optional<AppLanguage> m_language;
     bool m_showTutorial = false;
     AppAppearance m_appearance = AppAppearance::system;

@@ -1,9 +1,8 @@
 #include "state/AnnotationStore.h"
 #include "state/CanonicalText.h"
-#include "state/ReconciliationLibrary.h"
+#include "state/StudyLibrary.h"
 
 #include "RawNotesConnection.h"
-#include "library/LibraryActor.h"
 #include "library/LibraryError.h"
 #include "support/FixtureLibrary.h"
 
@@ -44,7 +43,7 @@ Commentary makeUnit(qint64 id, const QString& sourceID, qint64 volume, qint64 pa
 // A small library whose answers arrive on a later turn of the event loop, as
 // the real one's do; `onceBeforeAnswer` runs just before the next answer, where
 // the user could act while the pass waits.
-class FakeLibrary : public ReconciliationLibrary {
+class FakeLibrary : public StudyLibrary {
 public:
     QList<Passage> passages{makePassage(11, QStringLiteral("والماء المطلق طهور في نفسه"), 1, 5),
                             makePassage(12, QStringLiteral("ويستحب السواك عند كل صلاة"), 1, 6),
@@ -111,7 +110,36 @@ public:
         return answer<QList<qint64>>([this, unitID] { return links.value(unitID); });
     }
 
+    // Re-anchoring asks for nothing else.
+    QFuture<QList<Chapter>> chapters() override { return unexpected<QList<Chapter>>(); }
+    QFuture<QList<BookSource>> sources() override { return unexpected<QList<BookSource>>(); }
+    QFuture<LibraryStatistics> statistics() override { return unexpected<LibraryStatistics>(); }
+    QFuture<QList<qint64>> migratedPassageIDs(const QList<qint64>&) override { return unexpected<QList<qint64>>(); }
+    QFuture<QList<Passage>> savedPassages(const QList<qint64>&) override { return unexpected<QList<Passage>>(); }
+    QFuture<QList<Commentary>> commentaries(qint64) override { return unexpected<QList<Commentary>>(); }
+    QFuture<QList<BookHit>> searchBooks(const QString&, const std::optional<QString>&, qint64, bool,
+                                        const std::shared_ptr<std::atomic_bool>&) override
+    {
+        return unexpected<QList<BookHit>>();
+    }
+    QFuture<std::optional<Passage>> adjacentPassage(qint64, bool) override
+    {
+        return unexpected<std::optional<Passage>>();
+    }
+    QFuture<std::optional<LibraryRepository::BookPageStep>> adjacentBookPage(const QString&, qint64, bool, qint64,
+                                                                             bool) override
+    {
+        return unexpected<std::optional<LibraryRepository::BookPageStep>>();
+    }
+
 private:
+    template <typename T>
+    QFuture<T> unexpected()
+    {
+        ADD_FAILURE() << "re-anchoring asked the library for more than it needs";
+        return answer<T>([]() -> T { throw LibraryError::database(QStringLiteral("unexpected call")); });
+    }
+
     template <typename T>
     QFuture<T> answer(std::function<T()> compute)
     {
@@ -291,7 +319,7 @@ TEST_F(ReconciliationTest, AStoreDestroyedDuringThePassIsLeftAlone)
 TEST_F(ReconciliationTest, FollowsTheLibraryThroughItsActor)
 {
     FixtureLibrary fixture(FixtureLibrary::standardSql());
-    LibraryActor library(fixture.open());
+    ActorStudyLibrary library(fixture.open());
     AnnotationStore store(path());
     const QUuid legacy = add(store, {passageKind, 500, 500, QStringLiteral("المطلق طهور"), {matn, 9, 99}});
     const QUuid moved = add(store, {passageKind, 10, 10, QStringLiteral("السواك"), {matn, 1, 5}});
@@ -313,7 +341,7 @@ TEST_F(ReconciliationTest, FollowsTheLibraryThroughItsActor)
 TEST_F(ReconciliationTest, ALibraryFailureCrossesTheActorIntoTheError)
 {
     FixtureLibrary fixture(FixtureLibrary::standardSql(), std::nullopt, QStringLiteral("DROP TABLE links;"));
-    LibraryActor library(fixture.open());
+    ActorStudyLibrary library(fixture.open());
     AnnotationStore store(path());
     const QUuid failing = add(store, {unitKind, 100, 11, QStringLiteral("الطهارة"), {}});
     const QUuid passage = add(store, {passageKind, 500, 500, QStringLiteral("المطلق"), {matn, 1, 5}});

@@ -1,4 +1,5 @@
 #include "chat/StudyChatStore.h"
+#include "state/AnnotationStore.h"
 #include "state/ReaderPreferences.h"
 #include "state/StudyStore.h"
 
@@ -20,6 +21,12 @@ class StudyStoreTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     Defaults defaults{dir.filePath(QStringLiteral("settings.json"))};
+    // Keeps the notes store that every study store opens out of the user's folder.
+    StudyStore::Services services = [this] {
+        StudyStore::Services services = StudyStore::Services::standard();
+        services.notesPath = dir.filePath(QStringLiteral("Notes.store"));
+        return services;
+    }();
 
     void TearDown() override
     {
@@ -68,7 +75,7 @@ struct Restored {
 
 TEST_F(StudyStoreTest, StartsEmptyOnAFirstLaunchAndWritesNothing)
 {
-    const StudyStore store(defaults);
+    const StudyStore store(defaults, services);
     EXPECT_EQ(Restored::of(store), Restored{});
     EXPECT_TRUE(store.loading());
     EXPECT_TRUE(store.path().isEmpty());
@@ -83,6 +90,9 @@ TEST_F(StudyStoreTest, StartsEmptyOnAFirstLaunchAndWritesNothing)
     EXPECT_EQ(store.error(), std::nullopt);
     ASSERT_NE(store.preferences(), nullptr);
     EXPECT_EQ(store.preferences()->configuration(), ReaderConfiguration{});
+    ASSERT_NE(store.annotations(), nullptr);
+    EXPECT_TRUE(store.annotations()->isOpen());
+    EXPECT_TRUE(store.annotations()->all().isEmpty());
 
     const StudyChatStore* chat = store.chat();
     ASSERT_NE(chat, nullptr);
@@ -156,7 +166,7 @@ TEST_F(StudyStoreTest, RestoresEachKeyFromGoodMissingAndMalformedValues)
 
     for (auto it = good.cbegin(); it != good.cend(); ++it)
         defaults.setValue(it.key(), it.value());
-    EXPECT_EQ(Restored::of(StudyStore(defaults)), restored);
+    EXPECT_EQ(Restored::of(StudyStore(defaults, services)), restored);
 
     for (const Damage& damage : damages) {
         for (auto it = good.cbegin(); it != good.cend(); ++it)
@@ -167,7 +177,7 @@ TEST_F(StudyStoreTest, RestoresEachKeyFromGoodMissingAndMalformedValues)
             defaults.remove(damage.key);
         Restored expected = restored;
         damage.fallBack(expected);
-        EXPECT_EQ(Restored::of(StudyStore(defaults)), expected)
+        EXPECT_EQ(Restored::of(StudyStore(defaults, services)), expected)
             << damage.key.toStdString() << " = " << damage.value.toString().toStdString();
         // The bad value stays until the field is next written.
         EXPECT_EQ(defaults.value(damage.key), damage.value) << damage.key.toStdString();
@@ -212,7 +222,7 @@ TEST_F(StudyStoreTest, SettersNotifyOnceOnAChangeAndNeverOnAnEqualValue)
         {"savedIDs", QVariant::fromValue(QSet<qint64>{3})},
     };
 
-    StudyStore store(defaults);
+    StudyStore store(defaults, services);
     const QMetaObject* meta = store.metaObject();
     for (const auto& [name, value] : changes) {
         const QMetaProperty property = meta->property(meta->indexOfProperty(name));
@@ -228,7 +238,7 @@ TEST_F(StudyStoreTest, SettersNotifyOnceOnAChangeAndNeverOnAnEqualValue)
 
 TEST_F(StudyStoreTest, ValuesWithoutEqualityNotifyOnEveryAssignment)
 {
-    StudyStore store(defaults);
+    StudyStore store(defaults, services);
     QSignalSpy repository(&store, &StudyStore::repositoryChanged);
     QSignalSpy statistics(&store, &StudyStore::statisticsChanged);
     QSignalSpy gaps(&store, &StudyStore::paginationGapsChanged);
@@ -244,7 +254,7 @@ TEST_F(StudyStoreTest, ValuesWithoutEqualityNotifyOnEveryAssignment)
 
 TEST_F(StudyStoreTest, LanguageIsStoredAndMadeCurrentOnEveryAssignment)
 {
-    StudyStore store(defaults);
+    StudyStore store(defaults, services);
     QSignalSpy changed(&store, &StudyStore::languageChanged);
 
     store.setLanguage(AppLanguage::arabic);
@@ -268,7 +278,7 @@ TEST_F(StudyStoreTest, LanguageIsStoredAndMadeCurrentOnEveryAssignment)
 
 TEST_F(StudyStoreTest, AppearanceIsStoredAndAppliedOnEveryAssignment)
 {
-    StudyStore store(defaults);
+    StudyStore store(defaults, services);
     QSignalSpy changed(&store, &StudyStore::appearanceChanged);
 
     store.setAppearance(AppAppearance::dark);
@@ -285,7 +295,7 @@ TEST_F(StudyStoreTest, AppearanceIsStoredAndAppliedOnEveryAssignment)
 
 TEST_F(StudyStoreTest, PathRecordsWhetherTheReaderIsOnTop)
 {
-    StudyStore store(defaults);
+    StudyStore store(defaults, services);
     QSignalSpy changed(&store, &StudyStore::pathChanged);
     const QString wasReading = QStringLiteral("wasReading");
 
@@ -307,7 +317,7 @@ TEST_F(StudyStoreTest, PathRecordsWhetherTheReaderIsOnTop)
 
 TEST_F(StudyStoreTest, QueryAndScopeChangesShowTheSearchAsPending)
 {
-    StudyStore store(defaults);
+    StudyStore store(defaults, services);
     QSignalSpy searching(&store, &StudyStore::searchingChanged);
 
     store.setQuery(QStringLiteral("الْمَاء"));
@@ -336,7 +346,7 @@ TEST_F(StudyStoreTest, QueryAndScopeChangesShowTheSearchAsPending)
 
 TEST_F(StudyStoreTest, SearchFocusRequestsAlwaysNotify)
 {
-    StudyStore store(defaults);
+    StudyStore store(defaults, services);
     QSignalSpy changed(&store, &StudyStore::searchFocusRequestChanged);
     store.requestSearchFocus();
     store.requestSearchFocus();

@@ -1,0 +1,99 @@
+#include "state/StudyLibrary.h"
+
+#include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
+
+QFuture<std::shared_ptr<StudyLibrary>> ActorStudyLibrary::open(const std::optional<QString>& path)
+{
+    // The actor's thread pool is a QObject: it is made on the calling thread,
+    // which then owns and destroys it, while the file is opened off that thread.
+    // A raw pointer, because a future's result must be copyable; it is owned
+    // again at once in the continuation.
+    QObject* caller = QCoreApplication::instance();
+    return QtConcurrent::run([path] { return new LibraryRepository(path); })
+        .then(caller, [](LibraryRepository* repository) -> std::shared_ptr<StudyLibrary> {
+            return std::make_shared<ActorStudyLibrary>(std::unique_ptr<LibraryRepository>(repository));
+        });
+}
+
+QFuture<QList<Chapter>> ActorStudyLibrary::chapters()
+{
+    return m_actor.call([](LibraryRepository& repository) { return repository.chapters(); });
+}
+
+QFuture<QList<BookSource>> ActorStudyLibrary::sources()
+{
+    return m_actor.call([](LibraryRepository& repository) { return repository.sources(); });
+}
+
+QFuture<LibraryStatistics> ActorStudyLibrary::statistics()
+{
+    return m_actor.call([](LibraryRepository& repository) { return repository.statistics(); });
+}
+
+QFuture<QList<qint64>> ActorStudyLibrary::migratedPassageIDs(const QList<qint64>& ids)
+{
+    return m_actor.call([ids](LibraryRepository& repository) { return repository.migratedPassageIDs(ids); });
+}
+
+QFuture<QList<Passage>> ActorStudyLibrary::savedPassages(const QList<qint64>& ids)
+{
+    return m_actor.call([ids](LibraryRepository& repository) { return repository.savedPassages(ids); });
+}
+
+QFuture<std::optional<Passage>> ActorStudyLibrary::passage(qint64 id)
+{
+    return m_actor.call([id](LibraryRepository& repository) { return repository.passage(id); });
+}
+
+QFuture<QList<Commentary>> ActorStudyLibrary::commentaries(qint64 passageID)
+{
+    return m_actor.call([passageID](LibraryRepository& repository) { return repository.commentaries(passageID); });
+}
+
+QFuture<MatnSearchResult> ActorStudyLibrary::searchMatnResult(const QString& query, qint64 limit, bool exactOnly)
+{
+    return m_actor.call([query, limit, exactOnly](LibraryRepository& repository) {
+        return repository.searchMatnResult(query, limit, exactOnly);
+    });
+}
+
+QFuture<QList<BookHit>> ActorStudyLibrary::searchBooks(const QString& query, const std::optional<QString>& sourceID,
+                                                       qint64 limit, bool exactOnly,
+                                                       const std::shared_ptr<std::atomic_bool>& cancelled)
+{
+    return m_actor.call([=](LibraryRepository& repository) {
+        return repository.searchBooks(query, sourceID, limit, exactOnly, cancelled);
+    });
+}
+
+QFuture<std::optional<Passage>> ActorStudyLibrary::adjacentPassage(qint64 position, bool forward)
+{
+    return m_actor.call(
+        [position, forward](LibraryRepository& repository) { return repository.adjacentPassage(position, forward); });
+}
+
+QFuture<std::optional<LibraryRepository::BookPageStep>>
+ActorStudyLibrary::adjacentBookPage(const QString& sourceID, qint64 unitID, bool forward, qint64 nearPosition,
+                                    bool checkedOnly)
+{
+    return m_actor.call([=](LibraryRepository& repository) {
+        return repository.adjacentBookPage(sourceID, unitID, forward, nearPosition, checkedOnly);
+    });
+}
+
+QFuture<std::optional<Commentary>> ActorStudyLibrary::unit(qint64 id)
+{
+    return m_actor.call([id](LibraryRepository& repository) { return repository.unit(id); });
+}
+
+QFuture<QList<Commentary>> ActorStudyLibrary::units(const QString& sourceID, qint64 volume, qint64 page)
+{
+    return m_actor.call(
+        [sourceID, volume, page](LibraryRepository& repository) { return repository.units(sourceID, volume, page); });
+}
+
+QFuture<QList<qint64>> ActorStudyLibrary::passageIDs(qint64 unitID)
+{
+    return m_actor.call([unitID](LibraryRepository& repository) { return repository.passageIDs(unitID); });
+}

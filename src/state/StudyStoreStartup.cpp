@@ -1,0 +1,126 @@
+#include "state/StudyStore.h"
+
+#include "state/AnnotationStore.h"
+#include "state/StudyStoreKeys.h"
+#include "state/WhileAlive.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+// The integer stored under the key, 0 when there is none.
+qint64 storedInteger(const Defaults& defaults, const QString& key)
+{
+    const QVariant value = defaults.value(key);
+    if (value.typeId() != QMetaType::LongLong && value.typeId() != QMetaType::Int)
+        return 0;
+    return value.toLongLong();
+}
+
+bool storedFlag(const Defaults& defaults, const QString& key)
+{
+    const QVariant value = defaults.value(key);
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+} // namespace
+
+QCoro::Task<> StudyStore::start()
+{
+    // Both windows start the store at launch; the flag keeps the second out
+    // while the first still waits for the library to open.
+    if (m_repository || m_openingLibrary)
+        co_return;
+    AppAppearances::apply(m_appearance);
+
+    m_openingLibrary = true;
+    Repository library;
+    try {
+        library = co_await whileAlive(*this, m_services.openLibrary());
+    } catch (...) {
+        m_openingLibrary = false; // the next start-up tries again
+        setError(describe(std::current_exception()));
+        setLoading(false);
+        co_return;
+    }
+    m_openingLibrary = false;
+    setRepository(library);
+
+    const QPointer<StudyStore> alive(this);
+    try {
+        const QList<qint64> migrated = co_await whileAlive(*this, library->migratedPassageIDs(m_savedIDs.values()));
+        setSavedIDs(QSet<qint64>(migrated.cbegin(), migrated.cend()));
+        storeSavedIDs(); // also when nothing moved
+
+        setChapters(co_await whileAlive(*this, library->chapters()));
+        setSources(co_await whileAlive(*this, library->sources()));
+        setStatistics(co_await whileAlive(*this, library->statistics()));
+        setSaved(co_await whileAlive(*this, library->savedPassages(m_savedIDs.values())));
+
+        co_await m_annotations->reconcile(*library); // reports its own failures
+        if (!alive)
+            co_return;
+
+        // The last passage comes back as it was left: not recorded again, and
+        // the reader shows only when it was on top.
+        const qint64 lastID = storedInteger(m_defaults, StudyStoreKeys::lastPassageID);
+        if (lastID > 0) {
+            if (const std::optional<Passage> last = co_await whileAlive(*this, library->passage(lastID))) {
+                const bool wasReading = storedFlag(m_defaults, StudyStoreKeys::wasReading);
+                setPassage(last);
+                if (wasReading) {
+                    setPath({Route::reader()});
+                    recordReading(*last);
+                }
+                co_await loadCommentaries(*last);
+            }
+        }
+    } catch (...) {
+        setError(describe(std::current_exception()));
+    }
+    setLoading(false);
+}
+
+QCoro::Task<> StudyStore::open(Passage passage)
+{
+    setPassage(passage);
+    setCommentaries({});
+    setGlossLemmas({});
+    setFocusedUnits({});
+    setReadingUnits({});
+    setBrowsedPages({});
+    setPaginationGaps({});
+    m_defaults.setValue(StudyStoreKeys::lastPassageID, passage.id);
+    recordReading(passage);
+    if (m_path.isEmpty() || !m_path.last().isReader())
+        appendToPath(Route::reader());
+    co_await loadCommentaries(passage);
+}
+
+QCoro::Task<> StudyStore::open(qint64 id)
+{
+    const Repository library = m_repository;
+    if (!library)
+        co_return;
+    std::optional<Passage> found;
+    try {
+        found = co_await whileAlive(*this, library->passage(id));
+    } catch (...) {
+        setError(describe(std::current_exception()));
+        co_return;
+    }
+    if (found)
+        co_await open(*found);
+}
+
+void StudyStore::storeSavedIDs()
+{
+    QList<qint64> ids = m_savedIDs.values();
+    std::sort(ids.begin(), ids.end());
+    QVariantList stored;
+    for (const qint64 id : ids)
+        stored.append(id);
+    m_defaults.setValue(StudyStoreKeys::savedIDs, stored);
+}

@@ -1,0 +1,209 @@
+#include "FakeLibraryStore.h"
+
+#include "library/LibraryError.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using HistoryTest = FakeLibraryStore;
+
+Passage passage(const FakeStudyLibrary& library, qint64 id)
+{
+    for (const Passage& p : library.passages) {
+        if (p.id == id)
+            return p;
+    }
+    return {};
+}
+
+ReadingSession sessionUpdatedAt(const QDateTime& updated, qint64 passageID)
+{
+    return ReadingSession{QUuid::createUuid(), updated.addSecs(-600), updated, passageID, passageID,
+                          QStringLiteral("كتاب الطهارة"), QStringLiteral("نص"), 1};
+}
+
+} // namespace
+
+TEST_F(HistoryTest, OpeningAPassageStartsItsPanesAfreshAndShowsTheReaderOnce)
+{
+    auto store = startedStore();
+    store->setFocusedUnits({{QStringLiteral("quenor"), 100}});
+    store->setReadingUnits({{QStringLiteral("quenor"), 101}});
+    store->setBrowsedPages({{QStringLiteral("quenor"), library->allUnits[0]}});
+    store->setPaginationGaps({{QStringLiteral("quenor"), {QStringLiteral("1:30"), QStringLiteral("1:35")}}});
+    store->setActivePane(QStringLiteral("quenor"));
+    store->setPath({Route::chapter(library->chapterList.first())});
+    QSignalSpy gaps(store.get(), &StudyStore::paginationGapsChanged);
+
+    library->held.insert(QStringLiteral("commentaries"));
+    QCoro::Task<> opening = store->open(passage(*library, 1));
+    EXPECT_EQ(store->passage(), passage(*library, 1));
+    EXPECT_TRUE(store->focusedUnits().isEmpty());
+    EXPECT_TRUE(store->readingUnits().isEmpty());
+    EXPECT_TRUE(store->browsedPages().isEmpty());
+    EXPECT_TRUE(store->paginationGaps().isEmpty());
+    EXPECT_EQ(gaps.count(), 1);
+    EXPECT_EQ(store->activePane(), QStringLiteral("quenor")) << "left as it was";
+    EXPECT_EQ(defaults.value(QStringLiteral("lastPassageID")), qint64(1));
+    EXPECT_EQ(store->path().size(), 2);
+    EXPECT_TRUE(store->isReading());
+    EXPECT_EQ(defaults.value(QStringLiteral("wasReading")), true);
+    EXPECT_FALSE(opening.isReady()) << "returns once the units are in";
+    library->release(QStringLiteral("commentaries(1)"));
+    QCoro::waitFor(opening);
+    EXPECT_EQ(store->commentaries(), library->linked.value(1));
+
+    // The same passage again: no second reader, no new count in the session.
+    library->held.clear();
+    QCoro::waitFor(store->open(passage(*library, 1)));
+    EXPECT_EQ(store->path().size(), 2);
+    ASSERT_EQ(store->sessions().size(), 1);
+    EXPECT_EQ(store->sessions().first().passageCount, 1);
+    QCoro::waitFor(store->open(passage(*library, 2)));
+    EXPECT_EQ(store->sessions().first().passageCount, 2);
+    EXPECT_EQ(store->sessions().first().lastPassageID, 2);
+    EXPECT_EQ(store->sessions().first().firstPassageID, 1);
+}
+
+TEST_F(HistoryTest, ASessionContinuesWithinHalfAnHour)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    struct Case {
+        const char* name;
+        QDateTime updated;
+        bool continued;
+    };
+    const QList<Case> cases{{"after29Minutes", now.addSecs(-29 * 60), true},
+                            {"after31Minutes", now.addSecs(-31 * 60), false},
+                            {"clockSetBack", now.addSecs(3600), true}};
+    auto store = startedStore();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<ReadingSession> stored;
+        for (int i = 0; i < 20; ++i)
+            stored.append(sessionUpdatedAt(c.updated.addSecs(-i * 3600), 3));
+        store->setSessions(stored);
+        QCoro::waitFor(store->open(passage(*library, 4)));
+
+        const QList<ReadingSession> sessions = store->sessions();
+        ASSERT_EQ(sessions.size(), 20);
+        EXPECT_EQ(sessions.first().lastPassageID, 4);
+        EXPECT_EQ(sessions.first().lastText, passage(*library, 4).text);
+        EXPECT_EQ(sessions.first().chapterTitle, passage(*library, 4).chapterTitle);
+        if (c.continued) {
+            EXPECT_EQ(sessions.first().id, stored.first().id);
+            EXPECT_EQ(sessions.first().passageCount, 2);
+            EXPECT_EQ(sessions.first().firstPassageID, 3);
+            EXPECT_EQ(sessions.last(), stored.last());
+        } else {
+            EXPECT_EQ(sessions.first().passageCount, 1);
+            EXPECT_EQ(sessions.first().firstPassageID, 4);
+            EXPECT_EQ(sessions[1], stored.first());
+            EXPECT_EQ(sessions.last(), stored[18]) << "the oldest is dropped";
+        }
+        EXPECT_EQ(StudyStore(defaults, services()).sessions(), sessions) << "stored as shown";
+    }
+}
+
+TEST_F(HistoryTest, OpeningByIdFollowsOldIdsAndIgnoresUnknownOnes)
+{
+    auto store = startedStore();
+    QCoro::waitFor(store->open(qint64(999)));
+    EXPECT_EQ(store->passage(), std::nullopt);
+    EXPECT_TRUE(store->path().isEmpty());
+
+    QCoro::waitFor(store->open(qint64(500)));
+    EXPECT_EQ(store->passage(), passage(*library, 2));
+    EXPECT_EQ(defaults.value(QStringLiteral("lastPassageID")), qint64(2));
+
+    library->failures.insert(QStringLiteral("passage"),
+                             std::make_exception_ptr(LibraryError::database(QStringLiteral("database is locked"))));
+    QCoro::waitFor(store->open(qint64(3)));
+    EXPECT_EQ(store->error(), QStringLiteral("The library could not be read: database is locked"));
+    EXPECT_EQ(store->passage(), passage(*library, 2));
+}
+
+TEST_F(HistoryTest, RecordsSearchesNewestFirstAndOnlyWithWords)
+{
+    StudyStore store(defaults, services());
+    store.setQuery(QStringLiteral("  الماء\n"));
+    store.recordSearch();
+    ASSERT_EQ(store.recentSearches().size(), 1);
+    EXPECT_EQ(store.recentSearches().first().query, QStringLiteral("الماء"));
+    EXPECT_EQ(store.recentSearches().first().scope, QStringLiteral("matn"));
+
+    store.setQuery(QStringLiteral(" ؟ ، "));
+    store.recordSearch();
+    EXPECT_EQ(store.recentSearches().size(), 1);
+
+    for (int i = 0; i < 15; ++i) {
+        store.setQuery(QStringLiteral("كلمة ") + QString::number(i));
+        store.recordSearch();
+    }
+    store.setScope(SearchScope::commentaries);
+    store.setQuery(QStringLiteral("كلمة 3"));
+    store.recordSearch(); // another scope: another entry
+    store.setScope(SearchScope::matn);
+    store.recordSearch(); // the same again moves to the front
+    const QList<RecentSearch> searches = store.recentSearches();
+    ASSERT_EQ(searches.size(), 15);
+    EXPECT_EQ(searches[0].id(), QStringLiteral("matn|كلمة 3"));
+    EXPECT_EQ(searches[1].id(), QStringLiteral("commentaries|كلمة 3"));
+    EXPECT_EQ(searches[2].id(), QStringLiteral("matn|كلمة 14"));
+    EXPECT_EQ(searches.last().id(), QStringLiteral("matn|كلمة 1")) << "the oldest fell off";
+    EXPECT_EQ(StudyStore(defaults, services()).recentSearches(), searches);
+
+    store.forget(searches[1]);
+    EXPECT_EQ(store.recentSearches().size(), 14);
+    EXPECT_EQ(StudyStore(defaults, services()).recentSearches().size(), 14);
+}
+
+TEST_F(HistoryTest, RerunPutsTheSearchBackAndGoesHome)
+{
+    StudyStore store(defaults, services());
+    store.setPath({Route::reader()});
+    store.setScope(SearchScope::commentaries);
+    store.setResults({passage(*library, 1)});
+    store.rerun({QStringLiteral("الماء"), QStringLiteral("unknown scope"), QDateTime::currentDateTime()});
+    EXPECT_EQ(store.scope(), SearchScope::matn);
+    EXPECT_TRUE(store.results().isEmpty());
+    EXPECT_EQ(store.query(), QStringLiteral("الماء"));
+    EXPECT_TRUE(store.searching());
+    EXPECT_TRUE(store.path().isEmpty());
+    EXPECT_EQ(defaults.value(QStringLiteral("wasReading")), false);
+    EXPECT_EQ(store.searchFocusRequest(), 1);
+}
+
+TEST_F(HistoryTest, BookmarksKeepReadingOrderAndTheKey)
+{
+    auto store = startedStore();
+    store->toggleSaved(passage(*library, 3));
+    store->toggleSaved(passage(*library, 1));
+    EXPECT_EQ(store->saved(), (QList<Passage>{passage(*library, 1), passage(*library, 3)}));
+    EXPECT_EQ(defaults.value(QStringLiteral("savedPassageIDs")), (QVariantList{qint64(1), qint64(3)}));
+
+    store->toggleSaved(passage(*library, 3));
+    EXPECT_EQ(store->saved(), QList<Passage>{passage(*library, 1)});
+    EXPECT_EQ(store->savedIDs(), QSet<qint64>{1});
+    EXPECT_EQ(defaults.value(QStringLiteral("savedPassageIDs")), QVariantList{qint64(1)});
+}
+
+TEST_F(HistoryTest, ResumeShowsTheReaderOnlyForAnOpenPassage)
+{
+    auto store = startedStore();
+    store->resume();
+    EXPECT_TRUE(store->path().isEmpty());
+
+    QCoro::waitFor(store->open(passage(*library, 2)));
+    store->setPath({});
+    store->resume();
+    store->resume();
+    EXPECT_EQ(store->path(), QList<Route>{Route::reader()});
+    EXPECT_TRUE(store->isReading());
+
+    const QList<ReadingSession> sessions = store->sessions();
+    store->forget(sessions.first());
+    EXPECT_TRUE(store->sessions().isEmpty());
+    EXPECT_TRUE(StudyStore(defaults, services()).sessions().isEmpty());
+}

@@ -1,0 +1,247 @@
+#include "FakeLibraryStore.h"
+
+#include "library/LibraryError.h"
+#include "library/SorvikEdition.h"
+#include "state/ReaderPreferences.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using PanesTest = FakeLibraryStore;
+
+const QString matn = QStringLiteral("matn");
+const QString quenor = QStringLiteral("quenor");
+const QString lumask = QStringLiteral("lumask");
+
+QList<qint64> idsOf(const QList<Commentary>& units)
+{
+    QList<qint64> ids;
+    for (const Commentary& u : units)
+        ids.append(u.id);
+    return ids;
+}
+
+void showUnreviewedLinks(StudyStore& store, bool show)
+{
+    ReaderConfiguration configuration = store.preferences()->configuration();
+    configuration.showUnreviewedLinks = show;
+    store.preferences()->setConfiguration(configuration);
+}
+
+} // namespace
+
+TEST_F(PanesTest, APaneShowsItsCheckedUnitsOrTheStepsPageAndKnowsWhereItIs)
+{
+    auto store = startedStore();
+    QCoro::waitFor(store->open(library->passages[0])); // units 100 (checked) and 101 (candidate)
+
+    showUnreviewedLinks(*store, false);
+    EXPECT_EQ(idsOf(store->visibleCommentaries(quenor)), QList<qint64>{100});
+    EXPECT_TRUE(store->visibleCommentaries(matn).isEmpty());
+    showUnreviewedLinks(*store, true);
+    EXPECT_EQ(idsOf(store->visibleCommentaries(quenor)), (QList<qint64>{100, 101}));
+
+    EXPECT_EQ(store->focusedUnit(quenor), 100);
+    EXPECT_EQ(store->focusedUnit(lumask), std::nullopt);
+    store->setFocusedUnits({{quenor, 101}});
+    EXPECT_EQ(store->focusedUnit(quenor), 101);
+    store->setReadingUnits({{quenor, 100}});
+    EXPECT_EQ(store->focusedUnit(quenor), 100) << "where the reader is wins";
+
+    store->setBrowsedPages({{quenor, library->allUnits[3]}});
+    EXPECT_EQ(idsOf(store->visibleCommentaries(quenor)), QList<qint64>{103});
+
+    EXPECT_EQ(store->source(quenor), library->sourceList[1]);
+    EXPECT_EQ(store->source(QStringLiteral("nowhere")), std::nullopt);
+}
+
+TEST_F(PanesTest, StepButtonsFollowThePaneAndThePosition)
+{
+    StudyStore unstarted(defaults, services());
+    EXPECT_FALSE(unstarted.canStepForward());
+    EXPECT_FALSE(unstarted.canStepBack());
+
+    auto store = startedStore();
+    EXPECT_TRUE(store->canStepForward());
+    EXPECT_FALSE(store->canStepBack());
+    struct Case {
+        qsizetype passage;
+        QString pane;
+        bool forward;
+        bool back;
+    };
+    const QList<Case> cases{{0, matn, true, false}, {3, matn, false, true}, {1, matn, true, true},
+                            {0, quenor, true, true}, {3, quenor, true, true}};
+    for (const Case& c : cases) {
+        QCoro::waitFor(store->open(library->passages[c.passage]));
+        store->setActivePane(c.pane);
+        EXPECT_EQ(store->canStepForward(), c.forward) << c.passage << " " << c.pane.toStdString();
+        EXPECT_EQ(store->canStepBack(), c.back) << c.passage << " " << c.pane.toStdString();
+    }
+}
+
+TEST_F(PanesTest, MatnStepsOpenTheNeighbourAndStopAtTheEnds)
+{
+    auto store = startedStore();
+    QCoro::waitFor(store->open(library->passages[2]));
+    QCoro::waitFor(store->step(true));
+    EXPECT_EQ(store->passage()->id, 4);
+    EXPECT_EQ(library->calls.mid(library->calls.size() - 2),
+              (QStringList{QStringLiteral("adjacentPassage(3,true)"), QStringLiteral("commentaries(4)")}));
+
+    store->setActivePane(quenor);
+    QCoro::waitFor(store->step(true, matn));
+    EXPECT_EQ(store->passage()->id, 4);
+    EXPECT_EQ(store->activePane(), matn);
+    EXPECT_FALSE(store->stepping());
+
+    QCoro::waitFor(store->step(false));
+    EXPECT_EQ(store->passage()->id, 3);
+    EXPECT_EQ(store->path(), QList<Route>{Route::reader()});
+}
+
+TEST_F(PanesTest, ASecondStepWhileOneRunsIsIgnored)
+{
+    auto store = startedStore();
+    QCoro::waitFor(store->open(library->passages[2]));
+    library->held.insert(QStringLiteral("adjacentPassage"));
+    QCoro::Task<> first = store->step(true);
+    EXPECT_TRUE(store->stepping());
+
+    QSignalSpy activePane(store.get(), &StudyStore::activePaneChanged);
+    QCoro::Task<> second = store->step(false, quenor);
+    EXPECT_TRUE(second.isReady());
+    EXPECT_EQ(activePane.count(), 0);
+    EXPECT_EQ(library->pending(), QStringList{QStringLiteral("adjacentPassage(3,true)")});
+
+    library->releaseAll();
+    QCoro::waitFor(first);
+    EXPECT_EQ(store->passage()->id, 4);
+    EXPECT_FALSE(store->stepping());
+}
+
+TEST_F(PanesTest, CommentaryStepsPutTheBookPageInThePaneAndMarkSkippedPages)
+{
+    auto store = startedStore();
+    showUnreviewedLinks(*store, false);
+    QCoro::waitFor(store->open(library->passages[0])); // quenor shows unit 100 at 1:30
+    using Gap = std::optional<StudyStore::PaginationGap>;
+    struct Step {
+        bool forward;
+        qint64 page;
+        qint64 passage; // open afterwards
+        Gap gap;
+    };
+    // 100 (1:30) -> 101 (1:31) -> 102 (1:35, passage 2) -> 103 (2:1) -> 102 -> 101 (1:31, passage 1)
+    const QList<Step> steps{
+        {true, 101, 1, std::nullopt},
+        {true, 102, 2, StudyStore::PaginationGap{QStringLiteral("1:31"), QStringLiteral("1:35")}},
+        {true, 103, 2, std::nullopt},
+        {false, 102, 2, std::nullopt},
+        {false, 101, 1, StudyStore::PaginationGap{QStringLiteral("1:35"), QStringLiteral("1:31")}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.page);
+        store->setActivePane(lumask); // the pane named wins over the active one
+        QCoro::waitFor(store->step(s.forward, quenor));
+        EXPECT_EQ(store->activePane(), quenor);
+        EXPECT_EQ(store->passage()->id, s.passage);
+        EXPECT_EQ(store->commentaries(), library->linked.value(s.passage));
+        ASSERT_EQ(idsOf(store->visibleCommentaries(quenor)), QList<qint64>{s.page});
+        EXPECT_TRUE(store->visibleCommentaries(quenor).first().isBookPage);
+        EXPECT_EQ(store->focusedUnits().value(quenor), s.page);
+        EXPECT_EQ(store->readingUnits().value(quenor), s.page);
+        const auto gap = store->paginationGaps().constFind(quenor);
+        EXPECT_EQ(gap == store->paginationGaps().cend() ? Gap() : Gap(*gap), s.gap);
+        EXPECT_FALSE(store->stepping());
+    }
+    EXPECT_EQ(library->calls.count(QStringLiteral("adjacentBookPage(quenor,100,true,1,true)")), 1);
+
+    // An empty pane starts from its source's first or last unit.
+    QCoro::waitFor(store->step(true, lumask));
+    QCoro::waitFor(store->open(library->passages[0]));
+    QCoro::waitFor(store->step(false, lumask));
+    EXPECT_TRUE(library->calls.contains(QStringLiteral("adjacentBookPage(lumask,0,true,1,true)")));
+    EXPECT_TRUE(library->calls.contains(QStringLiteral("adjacentBookPage(lumask,9223372036854775807,false,1,true)")));
+}
+
+TEST_F(PanesTest, AStepIsDroppedWhenTheUserMovedOnAndAFailureIsShown)
+{
+    auto store = startedStore();
+    QCoro::waitFor(store->open(library->passages[0]));
+    library->held.insert(QStringLiteral("adjacentBookPage"));
+    QCoro::Task<> stepping = store->step(true, quenor);
+    QCoro::waitFor(store->open(library->passages[2]));
+    library->releaseAll();
+    QCoro::waitFor(stepping);
+    EXPECT_EQ(store->passage()->id, 3);
+    EXPECT_TRUE(store->browsedPages().isEmpty());
+    EXPECT_FALSE(store->stepping());
+
+    library->held.clear();
+    library->failures.insert(QStringLiteral("adjacentPassage"),
+                             std::make_exception_ptr(LibraryError::database(QStringLiteral("disk I/O error"))));
+    QCoro::waitFor(store->step(true, matn));
+    EXPECT_EQ(store->error(), QStringLiteral("The library could not be read: disk I/O error"));
+    EXPECT_EQ(store->passage()->id, 3);
+    EXPECT_FALSE(store->stepping());
+}
+
+TEST_F(PanesTest, UnitsArriveOnlyForThePassageStillOpen)
+{
+    auto store = startedStore();
+    library->held.insert(QStringLiteral("commentaries"));
+    QCoro::Task<> first = store->open(library->passages[0]);
+    QCoro::Task<> second = store->open(library->passages[1]);
+    library->release(QStringLiteral("commentaries(2)"));
+    QCoro::waitFor(second);
+    EXPECT_EQ(store->commentaries(), library->linked.value(2));
+
+    QSignalSpy units(store.get(), &StudyStore::commentariesChanged);
+    library->release(QStringLiteral("commentaries(1)"));
+    QCoro::waitFor(first);
+    EXPECT_EQ(units.count(), 0);
+    EXPECT_EQ(store->commentaries(), library->linked.value(2));
+
+    // A failure is reported even after the user moved on.
+    library->failures.insert(QStringLiteral("commentaries"),
+                             std::make_exception_ptr(LibraryError::database(QStringLiteral("disk I/O error"))));
+    first = store->open(library->passages[2]);
+    second = store->open(library->passages[3]);
+    library->release(QStringLiteral("commentaries(3)"));
+    QCoro::waitFor(first);
+    EXPECT_EQ(store->error(), QStringLiteral("The library could not be read: disk I/O error"));
+    EXPECT_TRUE(store->commentaries().isEmpty());
+    library->releaseAll();
+    QCoro::waitFor(second);
+}
+
+TEST_F(PanesTest, GlossUnitsGiveTheLemmasTheyQuote)
+{
+    const SorvikEdition ostrane = SorvikEdition::ostrane(); // melcot glosses varnek, tovrin glosses sodvell
+    Commentary excerpted = FakeStudyLibrary::makeUnit(300, QStringLiteral("melcot"), 1, 4, QStringLiteral("reviewed"),
+                                                      QStringLiteral("(قوله: لا يظهر هنا)"));
+    excerpted.sourceExcerpt = QStringLiteral("(قوله: الماء المطلق) أي الباقي على خلقته و(قوله: طهور) أي مطهر");
+    library->linked.insert(1, {excerpted,
+                               FakeStudyLibrary::makeUnit(301, QStringLiteral("varnek"), 1, 4, QStringLiteral("reviewed"),
+                                                          QStringLiteral("(قوله: شرح لا حاشية)")),
+                               FakeStudyLibrary::makeUnit(302, QStringLiteral("tovrin"), 1, 4, QStringLiteral("reviewed"),
+                                                          QStringLiteral("كلام بلا أقواس")),
+                               FakeStudyLibrary::makeUnit(303, QStringLiteral("melcot"), 1, 5, QStringLiteral("reviewed"),
+                                                          QStringLiteral("[قول المصنف شرط لصحة]"))});
+    StudyStore::Services glossed = services();
+    glossed.glossBases = ostrane.glossBases;
+    StudyStore store(defaults, glossed);
+    QCoro::waitFor(store.start());
+    QCoro::waitFor(store.open(library->passages[0]));
+    EXPECT_EQ(store.glossLemmas(), (StudyStore::GlossLemmas{{QStringLiteral("melcot"),
+                                                             {QStringLiteral("الماء المطلق"), QStringLiteral("طهور"),
+                                                              QStringLiteral("شرط لصحة")}}}));
+
+    // The shipped edition has no glosses.
+    auto talvera = startedStore();
+    QCoro::waitFor(talvera->open(library->passages[0]));
+    EXPECT_EQ(talvera->commentaries().size(), 4);
+    EXPECT_TRUE(talvera->glossLemmas().isEmpty());
+}
