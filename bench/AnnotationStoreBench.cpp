@@ -69,7 +69,7 @@ struct NotesFixture {
                     const TextRange range{from, to - from};
                     Annotation record(r % 3 == 0 ? Annotation::noteKind : Annotation::highlightKind,
                                       AnnotationTarget{QStringLiteral("passage"), p + 1}, p + 1, range,
-                                      text.mid(range.location, range.length), r % 3 == 0 ? QStringLiteral("note") : QString());
+                                      text.mid(range.start, range.length), r % 3 == 0 ? QStringLiteral("note") : QString());
                     TextPlace{QStringLiteral("matn"), 1, p + 1}.stamp(record);
                     file.insert(record);
                 }

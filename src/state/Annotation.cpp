@@ -7,7 +7,7 @@ Annotation::Annotation(const QString& kind, const AnnotationTarget& target, qint
     , targetKind(target.kind)
     , targetID(target.id)
     , passageID(passageID)
-    , start(range.location)
+    , start(range.start)
     , length(range.length)
     , quote(quote)
     , text(text)
@@ -31,5 +31,5 @@ size_t qHash(const Annotation& value, size_t seed) { return qHash(value.uuid, se
 
 size_t qHash(const AnnotationMark& value, size_t seed)
 {
-    return qHashMulti(seed, value.id, value.isNote, value.range.location, value.range.length, value.quote, value.text);
+    return qHashMulti(seed, value.id, value.isNote, value.range.start, value.range.length, value.quote, value.text);
 }

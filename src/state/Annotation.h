@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/TextRange.h"
+#include "library/TextRange.h"
 
 #include <QDateTime>
 #include <QHash>

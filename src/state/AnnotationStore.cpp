@@ -152,7 +152,7 @@ QList<AnnotationMark> AnnotationStore::marks(const AnnotationTarget& target, con
         result.append(AnnotationMark{record.uuid, record.isNote(), *range, record.quote, record.text});
     }
     std::stable_sort(result.begin(), result.end(), [](const AnnotationMark& a, const AnnotationMark& b) {
-        return a.range.location < b.range.location;
+        return a.range.start < b.range.start;
     });
     return result;
 }
@@ -188,7 +188,7 @@ bool AnnotationStore::highlight(const TextRange& range, const QString& quote, co
     TextRange merged = range;
     for (const auto& [uuid, existing] : overlapping)
         merged = merged.united(existing);
-    const QString mergedQuote = merged.end() <= text.size() ? text.mid(merged.location, merged.length) : quote;
+    const QString mergedQuote = merged.end() <= text.size() ? text.mid(merged.start, merged.length) : quote;
     Annotation record(Annotation::highlightKind, target, passageID, merged, mergedQuote, QString());
     place.stamp(record);
     return save([&](NotesFile& file) {

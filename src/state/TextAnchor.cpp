@@ -15,8 +15,8 @@ std::optional<TextRange> locate(const QString& quote, const TextRange& near, con
 {
     const QString& text = searched.text();
     const qint64 size = text.size();
-    if (near.length > 0 && near.location >= 0 && near.location <= size - near.length) {
-        const QString covered = text.mid(near.location, near.length);
+    if (near.length > 0 && near.start >= 0 && near.start <= size - near.length) {
+        const QString covered = text.mid(near.start, near.length);
         if (quote.isEmpty() || CanonicalText::equivalent(covered, quote)
             || CanonicalText::equivalent(covered.trimmed(), quote))
             return near;
@@ -27,7 +27,7 @@ std::optional<TextRange> locate(const QString& quote, const TextRange& near, con
     std::optional<TextRange> best = searched.find(quote);
     if (!best)
         return std::nullopt;
-    const auto distance = [&](const TextRange& range) { return std::llabs(range.location - near.location); };
+    const auto distance = [&](const TextRange& range) { return std::llabs(range.start - near.start); };
     // Occurrences never overlap: each search starts after the last one found.
     TextRange last = *best;
     while (last.end() < size) {
@@ -36,7 +36,7 @@ std::optional<TextRange> locate(const QString& quote, const TextRange& near, con
             break;
         if (distance(*next) < distance(*best))
             best = next;
-        else if (next->location >= near.location)
+        else if (next->start >= near.start)
             break; // every later occurrence lies farther away still
         last = *next;
     }

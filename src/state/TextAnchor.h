@@ -1,7 +1,7 @@
 #pragma once
 
 #include "state/CanonicalText.h"
-#include "state/TextRange.h"
+#include "library/TextRange.h"
 
 #include <QString>
 

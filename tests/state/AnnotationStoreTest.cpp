@@ -27,12 +27,12 @@ protected:
 
     void highlight(AnnotationStore& store, const AnnotationTarget& target, const TextRange& range)
     {
-        ASSERT_TRUE(store.highlight(range, alphabet.mid(range.location, range.length), alphabet, target, target.id,
+        ASSERT_TRUE(store.highlight(range, alphabet.mid(range.start, range.length), alphabet, target, target.id,
                                     matnPlace));
     }
     void note(AnnotationStore& store, const AnnotationTarget& target, const TextRange& range, const QString& text)
     {
-        ASSERT_TRUE(store.addNote(target, target.id, range, alphabet.mid(range.location, range.length), text,
+        ASSERT_TRUE(store.addNote(target, target.id, range, alphabet.mid(range.start, range.length), text,
                                   matnPlace));
     }
 
@@ -73,7 +73,7 @@ TEST_P(HighlightMergeTest, MergesOnlyOverlappingHighlightsOfTheSameTarget)
     const QList<Annotation> before = store->all();
     QSignalSpy changes(store.get(), &AnnotationStore::allChanged);
 
-    EXPECT_TRUE(store->highlight(c.added, alphabet.mid(c.added.location, c.added.length), alphabet, passage1, 1,
+    EXPECT_TRUE(store->highlight(c.added, alphabet.mid(c.added.start, c.added.length), alphabet, passage1, 1,
                                  matnPlace));
 
     EXPECT_EQ(changes.count(), c.writes ? 1 : 0);

@@ -82,7 +82,7 @@ TEST(TextAnchorTest, FollowsTheQuoteWhenTheTextBeforeItChanges)
     for (const QString& quote : {QStringLiteral("الطهارة شرط"), QStringLiteral("الطَّهَارَةُ شَرْطٌ")}) {
         const QString before = QStringLiteral("قال: ") + quote + QStringLiteral(" لصحة الصلاة، و") + quote;
         const TextRange stored{5, quote.size()};
-        ASSERT_EQ(before.mid(stored.location, stored.length), quote);
+        ASSERT_EQ(before.mid(stored.start, stored.length), quote);
 
         const QString grown = QStringLiteral("قال المصنف رحمه الله: ") + quote + QStringLiteral(" لصحة الصلاة، و") + quote;
         EXPECT_EQ(TextAnchor::locate(quote, stored, grown), (TextRange{grown.indexOf(quote), quote.size()}));
