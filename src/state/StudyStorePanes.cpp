@@ -137,12 +137,14 @@ QCoro::Task<> StudyStore::stepPane(bool forward, QString pane)
             setError(describe(std::current_exception()));
             co_return;
         }
+        // The user may have opened another passage while the lookup ran; the
+        // step must not take the reader away from it.
+        if (!stillOn(current.id))
+            co_return;
         if (linked) {
             co_await open(*linked);
             if (!stillOn(linked->id))
                 co_return;
-        } else if (!stillOn(current.id)) {
-            co_return;
         }
     }
 

@@ -179,12 +179,26 @@ TEST_F(PanesTest, AStepIsDroppedWhenTheUserMovedOnAndAFailureIsShown)
     EXPECT_TRUE(store->browsedPages().isEmpty());
     EXPECT_FALSE(store->stepping());
 
+    // The page's linked passage arrives after the user opened another one: the
+    // step neither takes the reader away nor records the page.
+    library->held = {QStringLiteral("passage")};
+    library->pageLinks.insert(101, 4);
+    QCoro::waitFor(store->open(library->passages[0]));
+    stepping = store->step(true, quenor); // 100 -> 101, linked to passage 4
+    ASSERT_EQ(library->pending(), QStringList{QStringLiteral("passage(4)")});
+    QCoro::waitFor(store->open(library->passages[1]));
+    library->releaseAll();
+    QCoro::waitFor(stepping);
+    EXPECT_EQ(store->passage()->id, 2);
+    EXPECT_TRUE(store->browsedPages().isEmpty());
+    EXPECT_FALSE(store->stepping());
+
     library->held.clear();
     library->failures.insert(QStringLiteral("adjacentPassage"),
                              std::make_exception_ptr(LibraryError::database(QStringLiteral("disk I/O error"))));
     QCoro::waitFor(store->step(true, matn));
     EXPECT_EQ(store->error(), QStringLiteral("The library could not be read: disk I/O error"));
-    EXPECT_EQ(store->passage()->id, 3);
+    EXPECT_EQ(store->passage()->id, 2);
     EXPECT_FALSE(store->stepping());
 }
 
