@@ -49,7 +49,8 @@ QCoro::Task<std::optional<QString>> read()
     const auto job = makeJob<QKeychain::ReadPasswordJob>();
     if (co_await finished(*job) != QKeychain::NoError)
         co_return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    // Stateless, so that bytes cut off inside a character count as an error.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     const QString key = utf8(job->binaryData());
     if (utf8.hasError())
         co_return std::nullopt;

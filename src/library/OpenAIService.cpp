@@ -28,6 +28,13 @@ std::optional<QUrl> loopbackAddress(const QString& text)
     return address;
 }
 
+// Connection, time-out, abort and proxy failures; the codes from 201 on are
+// Qt's reading of an HTTP status, which the caller reads itself.
+bool isTransportFailure(QNetworkReply::NetworkError error)
+{
+    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
 struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
@@ -65,7 +72,8 @@ QCoro::Task<Reply> post(QNetworkAccessManager& network, QNetworkRequest request,
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(network.post(request, body));
     co_await reply.get();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid())
+    // A status line followed by a connection lost inside the body is no reply.
+    if (status.isValid() && !isTransportFailure(reply->error()))
         co_return Reply{status.toInt(), reply->readAll()};
     throw NetworkError(reply->error(), reply->errorString());
 }

@@ -32,8 +32,9 @@ struct Reply {
 
 // Sends the request and waits for the whole reply on the calling thread, which
 // must own network and run an event loop. The HTTP status is read before Qt's
-// error flag, so a 401 or a 500 comes back as a Reply; only a request that got
-// no HTTP reply throws NetworkError.
+// error flag, so a 401 or a 500 comes back as a Reply; a request that got no
+// whole HTTP reply (no connection, a time-out, an abort, also after the status
+// line) throws NetworkError.
 QCoro::Task<Reply> post(QNetworkAccessManager& network, QNetworkRequest request, QByteArray body);
 
 } // namespace OpenAIService

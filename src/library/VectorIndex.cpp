@@ -78,7 +78,9 @@ VectorIndex VectorIndex::fromData(QByteArrayView data)
         throw MeaningSearchError::missingIndex(
             QStringLiteral("the file has %1 bytes where its header needs %2").arg(data.size()).arg(size));
 
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    // Stateless, so that a name cut off inside a character counts as an error
+    // instead of waiting for bytes that never come.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     QString model = utf8(data.sliced(headerSize, nameLength));
     if (utf8.hasError())
         throw MeaningSearchError::missingIndex(QStringLiteral("the model name is not UTF-8"));

@@ -26,6 +26,21 @@ std::optional<QString> storedItem()
     return awaitTask(run());
 }
 
+// Writes raw bytes into the item, as another program could.
+bool storeBytes(const QByteArray& bytes)
+{
+    QKeychain::WritePasswordJob job(QStringLiteral("com.talverasorvik.openai"));
+    job.setAutoDelete(false);
+    job.setKey(QStringLiteral("api-key"));
+    job.setBinaryData(bytes);
+    auto run = [&job]() -> QCoro::Task<bool> {
+        QMetaObject::invokeMethod(&job, [&job] { job.start(); }, Qt::QueuedConnection);
+        co_await qCoro(&job, &QKeychain::Job::finished);
+        co_return job.error() == QKeychain::NoError;
+    };
+    return awaitTask(run());
+}
+
 class KeyStore : public ::testing::Test {
 protected:
     void SetUp() override
@@ -55,6 +70,16 @@ TEST_F(KeyStore, SavesReadsReplacesAndRemovesTheKey)
 
     // Removing a key that is not there is no failure.
     EXPECT_TRUE(awaitTask(APIKeyStore::save(QString())));
+}
+
+TEST_F(KeyStore, StoredBytesThatAreNotUtf8GiveNoKey)
+{
+    for (const QByteArray& bytes : {QByteArrayLiteral("sk-\xFF-key"), QByteArrayLiteral("sk-key-\xD9")}) {
+        ASSERT_TRUE(storeBytes(bytes));
+        EXPECT_EQ(awaitTask(APIKeyStore::read()), std::nullopt) << bytes.toHex().toStdString();
+    }
+    ASSERT_TRUE(storeBytes(QByteArrayLiteral("sk-key-\xD9\x85")));
+    EXPECT_EQ(awaitTask(APIKeyStore::read()), QStringLiteral("sk-key-م"));
 }
 
 // The stored key sits in the in-memory keyring while new items go to the login

@@ -18,6 +18,7 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 namespace {
@@ -252,6 +253,31 @@ TEST_F(MeaningSearchTest, AnUnreachableServiceGivesTheNetworkError)
     } catch (const NetworkError& error) {
         EXPECT_EQ(error.code(), QNetworkReply::ConnectionRefusedError);
         EXPECT_FALSE(error.description().isEmpty());
+    }
+}
+
+// The status line has arrived, then the connection drops inside the body: a
+// transport failure all the same, not a reply to read.
+TEST_F(MeaningSearchTest, AConnectionLostInsideTheReplyGivesTheNetworkError)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n{\"data\": [");
+            socket->disconnectFromHost();
+        });
+    });
+    qputenv(OpenAIService::addressVariable, QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(server.serverPort()));
+    try {
+        search(QStringLiteral("حكم الطهارة"));
+        ADD_FAILURE() << "the search did not fail";
+    } catch (const NetworkError& error) {
+        EXPECT_EQ(error.code(), QNetworkReply::RemoteHostClosedError);
+    } catch (const MeaningSearchError& error) {
+        ADD_FAILURE() << "reported as " << error.description().toStdString();
     }
 }
 

@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "overflow"},
         BadFile{"countBeyondTheFile", [] { return withField(4, 0xFFFFFFFF); }, "bytes where its header needs"},
         BadFile{"nameBeyondTheFile", [] { return withField(12, 0xFFFFFFFF); }, "bytes where its header needs"},
-        BadFile{"nameNotUtf8", [] { return MeaningIndexFile::encode("\xFF\xFEmodel", 1, {1}, {1}); }, "not UTF-8"}),
+        BadFile{"nameNotUtf8", [] { return MeaningIndexFile::encode("\xFF\xFEmodel", 1, {1}, {1}); }, "not UTF-8"},
+        BadFile{"nameEndsInsideACharacter", [] { return MeaningIndexFile::encode("model\xD9", 1, {1}, {1}); }, "not UTF-8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IndexFile, RefusesEveryMagicByteAndEveryTruncation)
