@@ -202,6 +202,15 @@ TEST(Localization, MismatchedArgumentsNeverBreakTheText)
     EXPECT_EQ(L(QStringLiteral("%d and %s stay, %% folds"), 1), QStringLiteral("%d and %s stay, % folds"));
 }
 
+TEST(Localization, OffersArabicThenEnglishByTheirRawValues)
+{
+    EXPECT_EQ(AppLanguages::allCases(), (QList<AppLanguage>{AppLanguage::arabic, AppLanguage::english}));
+    for (AppLanguage language : AppLanguages::allCases())
+        EXPECT_EQ(AppLanguages::fromRawValue(AppLanguages::rawValue(language)), language);
+    EXPECT_EQ(AppLanguages::rawValue(AppLanguage::arabic), QStringLiteral("ar"));
+    EXPECT_EQ(AppLanguages::fromRawValue(QStringLiteral("AR")), std::nullopt);
+}
+
 TEST(Localization, StartsInArabicOnlyForExactlyAr)
 {
     const QList<std::pair<QVariant, AppLanguage>> cases{
