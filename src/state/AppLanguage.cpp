@@ -128,6 +128,8 @@ std::optional<AppLanguage> fromRawValue(const QString& raw)
     return std::nullopt;
 }
 
+QList<AppLanguage> allCases() { return {AppLanguage::arabic, AppLanguage::english}; }
+
 AppLanguage startingLanguage(const QVariant& stored)
 {
     const bool arabic = stored.typeId() == QMetaType::QString && stored.toString() == QLatin1String("ar");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -15,6 +16,8 @@ enum class AppLanguage { arabic, english };
 namespace AppLanguages {
 QString rawValue(AppLanguage language);
 std::optional<AppLanguage> fromRawValue(const QString& raw);
+// The languages the interface offers, Arabic first.
+QList<AppLanguage> allCases();
 
 // The process-wide current language: read from "appLanguage" on first use,
 // afterwards set only by the study store. Safe to read from any thread.

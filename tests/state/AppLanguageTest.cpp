@@ -42,7 +42,7 @@ TEST(StringTable, HoldsEveryRowOnceWithArabicThatKeepsTheFormat)
                                                  QRegularExpression::UseUnicodePropertiesOption);
     ASSERT_TRUE(arabicLetter.isValid());
     const auto entries = StringTable::entries();
-    EXPECT_EQ(entries.size(), 247u);
+    EXPECT_EQ(entries.size(), 249u);
     QSet<QString> keys;
     for (const StringTable::Entry& entry : entries) {
         const QString english = entry.english.toString();
@@ -112,6 +112,9 @@ TEST(StringTable, CoversTheTextsTheCodeLooksUp)
     page.sourceExcerpt = QStringLiteral("excerpt");
     texts.append(page.relationship());
     texts.append(QStringLiteral("Look up a word in ") + StringTable::dictionaryTitle.toString());
+    // What the notes store reports when the notes file fails.
+    texts.append(QStringLiteral("Notes could not be saved: %@"));
+    texts.append(QStringLiteral("Notes could not be read: %@"));
 
     for (const QString& text : texts)
         EXPECT_NE(arabicOf(text), text) << text.toStdString();
@@ -197,6 +200,15 @@ TEST(Localization, MismatchedArgumentsNeverBreakTheText)
     EXPECT_EQ(L(QStringLiteral("p. %lld"), 1, 2, 3), QStringLiteral("p. 1"));
     EXPECT_EQ(L(QStringLiteral("50% of %lld%"), 8), QStringLiteral("50% of 8%"));
     EXPECT_EQ(L(QStringLiteral("%d and %s stay, %% folds"), 1), QStringLiteral("%d and %s stay, % folds"));
+}
+
+TEST(Localization, OffersArabicThenEnglishByTheirRawValues)
+{
+    EXPECT_EQ(AppLanguages::allCases(), (QList<AppLanguage>{AppLanguage::arabic, AppLanguage::english}));
+    for (AppLanguage language : AppLanguages::allCases())
+        EXPECT_EQ(AppLanguages::fromRawValue(AppLanguages::rawValue(language)), language);
+    EXPECT_EQ(AppLanguages::rawValue(AppLanguage::arabic), QStringLiteral("ar"));
+    EXPECT_EQ(AppLanguages::fromRawValue(QStringLiteral("AR")), std::nullopt);
 }
 
 TEST(Localization, StartsInArabicOnlyForExactlyAr)
