@@ -19,7 +19,7 @@ std::span<const Entry> entries();
 // Texts that some entries are composed from. The screens that show those
 // entries build their English from these same values, or the lookup misses.
 // The dictionary's title: "Look up a word in " followed by it.
-inline constexpr QStringView dictionaryTitle = u"لسان العرب";
+inline constexpr QStringView dictionaryTitle = u"كنز اللغة";
 // The support address named by the data-retention paragraph and the support link.
 inline constexpr QLatin1StringView supportEmail = QLatin1StringView("support@talverasorvik.org");
 
