@@ -42,7 +42,8 @@ public:
     {
         sqlite3_stmt* reader = prepare(select);
         sqlite3_stmt* writer = prepare(insert);
-        while (sqlite3_step(reader) == SQLITE_ROW) {
+        int status;
+        while ((status = sqlite3_step(reader)) == SQLITE_ROW) {
             sqlite3_bind_int64(writer, 1, sqlite3_column_int64(reader, 0));
             const int columns = sqlite3_column_count(reader);
             for (int column = 1; column < columns; ++column) {
@@ -58,8 +59,13 @@ public:
             }
             sqlite3_reset(writer);
         }
+        // A read that stops early would leave the full-text table short and
+        // searches quietly missing what it left out.
+        const std::string message = status == SQLITE_DONE ? std::string() : sqlite3_errmsg(m_db);
         sqlite3_finalize(reader);
         sqlite3_finalize(writer);
+        if (status != SQLITE_DONE)
+            throw std::runtime_error(message);
     }
 
 private:

@@ -9,6 +9,18 @@ QString citationOf(qint64 volume, qint64 page)
     return QString::number(volume) + QLatin1Char(':') + QString::number(page);
 }
 
+// A JSON number that is a whole 64-bit integer; toInteger() alone would read
+// 4.5 as 0.
+std::optional<qint64> wholeNumber(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const qint64 number = value.toInteger();
+    if (double(number) != value.toDouble())
+        return std::nullopt;
+    return number;
+}
+
 } // namespace
 
 QJsonObject Chapter::toJson() const
@@ -18,12 +30,12 @@ QJsonObject Chapter::toJson() const
 
 std::optional<Chapter> Chapter::fromJson(const QJsonObject& object)
 {
-    const QJsonValue idValue = object.value(QStringLiteral("id"));
+    const std::optional<qint64> id = wholeNumber(object.value(QStringLiteral("id")));
     const QJsonValue titleValue = object.value(QStringLiteral("title"));
-    const QJsonValue countValue = object.value(QStringLiteral("count"));
-    if (!idValue.isDouble() || !titleValue.isString() || !countValue.isDouble())
+    const std::optional<qint64> count = wholeNumber(object.value(QStringLiteral("count")));
+    if (!id || !titleValue.isString() || !count)
         return std::nullopt;
-    return Chapter{idValue.toInteger(), titleValue.toString(), countValue.toInteger()};
+    return Chapter{*id, titleValue.toString(), *count};
 }
 
 QString Passage::citation() const { return citationOf(volume, page); }

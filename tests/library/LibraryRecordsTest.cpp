@@ -84,7 +84,9 @@ TEST(Chapter, JsonNeedsAllThreeKeys)
     QJsonObject missing = chapter.toJson();
     missing.remove(QStringLiteral("count"));
     EXPECT_FALSE(Chapter::fromJson(missing).has_value());
-    QJsonObject wrongType = chapter.toJson();
-    wrongType.insert(QStringLiteral("id"), QStringLiteral("4"));
-    EXPECT_FALSE(Chapter::fromJson(wrongType).has_value());
+    for (const QJsonValue& badID : {QJsonValue(QStringLiteral("4")), QJsonValue(4.5), QJsonValue(1e300)}) {
+        QJsonObject wrongType = chapter.toJson();
+        wrongType.insert(QStringLiteral("id"), badID);
+        EXPECT_FALSE(Chapter::fromJson(wrongType).has_value()) << badID.toVariant().toString().toStdString();
+    }
 }

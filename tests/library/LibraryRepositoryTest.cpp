@@ -1,5 +1,6 @@
 #include "support/FixtureLibrary.h"
 
+#include "LibraryBuilder.h"
 #include "library/LibraryActor.h"
 #include "library/LibraryError.h"
 
@@ -9,6 +10,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -191,6 +194,18 @@ TEST(LibraryActor, RunsOffTheMainThreadAndCarriesErrors)
     QFuture<LibraryStatistics> failing = actor.call([](LibraryRepository& r) { return r.statistics(); });
     EXPECT_THROW(failing.waitForFinished(), LibraryError);
     EXPECT_EQ(actor.call([](LibraryRepository& r) { return r.chapters().size(); }).result(), 2);
+}
+
+// A text the builder cannot read must fail the build, not leave the full-text
+// table without it.
+TEST(LibraryBuilder, FailsWhenATextToIndexCannotBeRead)
+{
+    QTemporaryDir dir;
+    const QString unreadable = QStringLiteral(
+        "DROP TABLE units; CREATE VIEW units AS SELECT 1 AS id, abs(-9223372036854775807-1) AS text;");
+    EXPECT_THROW(LibraryBuilder::buildLibrary(dir.filePath(QStringLiteral("library.sqlite")),
+                                              {FixtureLibrary::standardSql(), unreadable}),
+                 std::runtime_error);
 }
 
 TEST(SampleLibrary, OpensFromTheResourcesFolder)
