@@ -1,25 +1,14 @@
 #include "chat/StudyChatStore.h"
+#include "state/ChangeNotification.h"
 
 StudyChatStore::StudyChatStore(QObject* parent)
     : QObject(parent)
 {
 }
 
-void StudyChatStore::setExpanded(bool expanded)
-{
-    if (expanded == m_expanded)
-        return;
-    m_expanded = expanded;
-    Q_EMIT expandedChanged();
-}
+void StudyChatStore::setExpanded(bool expanded) { assignIfChanged(*this, m_expanded, expanded, &StudyChatStore::expandedChanged); }
 
-void StudyChatStore::setDraft(const QString& draft)
-{
-    if (draft == m_draft)
-        return;
-    m_draft = draft;
-    Q_EMIT draftChanged();
-}
+void StudyChatStore::setDraft(const QString& draft) { assignIfChanged(*this, m_draft, draft, &StudyChatStore::draftChanged); }
 
 void StudyChatStore::setTurns(const QList<StudyChatTurn>& turns)
 {
@@ -27,18 +16,6 @@ void StudyChatStore::setTurns(const QList<StudyChatTurn>& turns)
     Q_EMIT turnsChanged();
 }
 
-void StudyChatStore::setRunning(bool running)
-{
-    if (running == m_running)
-        return;
-    m_running = running;
-    Q_EMIT runningChanged();
-}
+void StudyChatStore::setRunning(bool running) { assignIfChanged(*this, m_running, running, &StudyChatStore::runningChanged); }
 
-void StudyChatStore::setActivity(const QString& activity)
-{
-    if (activity == m_activity)
-        return;
-    m_activity = activity;
-    Q_EMIT activityChanged();
-}
+void StudyChatStore::setActivity(const QString& activity) { assignIfChanged(*this, m_activity, activity, &StudyChatStore::activityChanged); }

@@ -1,4 +1,5 @@
 #include "state/AnnotationStore.h"
+#include "state/ChangeNotification.h"
 
 #include "library/SorvikEdition.h"
 #include "state/AppLanguage.h"
@@ -116,19 +117,10 @@ bool AnnotationStore::save(const std::function<void(NotesFile&)>& changes)
 
 void AnnotationStore::setAll(QList<Annotation> records)
 {
-    if (records == m_all)
-        return;
-    m_all = std::move(records);
-    Q_EMIT allChanged();
+    assignIfChanged(*this, m_all, std::move(records), &AnnotationStore::allChanged);
 }
 
-void AnnotationStore::setError(const QString& message)
-{
-    if (message == m_error)
-        return;
-    m_error = message;
-    Q_EMIT errorChanged();
-}
+void AnnotationStore::setError(const QString& message) { assignIfChanged(*this, m_error, message, &AnnotationStore::errorChanged); }
 
 const Annotation* AnnotationStore::find(const QUuid& id) const
 {

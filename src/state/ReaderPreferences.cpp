@@ -1,4 +1,5 @@
 #include "state/ReaderPreferences.h"
+#include "state/ChangeNotification.h"
 
 #include "library/Resources.h"
 #include "library/SorvikEdition.h"
@@ -76,21 +77,9 @@ void ReaderPreferences::setConfiguration(const ReaderConfiguration& configuratio
         Q_EMIT configurationChanged();
 }
 
-void ReaderPreferences::setFontError(const std::optional<QString>& error)
-{
-    if (error == m_fontError)
-        return;
-    m_fontError = error;
-    Q_EMIT fontErrorChanged();
-}
+void ReaderPreferences::setFontError(const std::optional<QString>& error) { assignIfChanged(*this, m_fontError, error, &ReaderPreferences::fontErrorChanged); }
 
-void ReaderPreferences::setImportedFonts(const QStringList& fonts)
-{
-    if (fonts == m_importedFonts)
-        return;
-    m_importedFonts = fonts;
-    Q_EMIT importedFontsChanged();
-}
+void ReaderPreferences::setImportedFonts(const QStringList& fonts) { assignIfChanged(*this, m_importedFonts, fonts, &ReaderPreferences::importedFontsChanged); }
 
 QStringList ReaderPreferences::registerFont(const QString& path)
 {

@@ -4,6 +4,7 @@
 #include "library/VectorIndex.h"
 #include "state/AppAppearance.h"
 #include "state/AppLanguage.h"
+#include "state/ChangeNotification.h"
 #include "state/Defaults.h"
 #include "state/SearchScope.h"
 #include "state/StudyLibrary.h"
@@ -369,10 +370,7 @@ private:
 template <typename T>
 void StudyStore::assign(T& field, const T& value, void (StudyStore::*changed)())
 {
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT(this->*changed)();
+    assignIfChanged(*this, field, value, changed);
 }
 
 template <typename T>
