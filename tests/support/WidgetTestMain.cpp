@@ -1,4 +1,8 @@
+#include "library/Resources.h"
+#include "state/FontFiles.h"
+
 #include <QApplication>
+#include <QDebug>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -10,6 +14,17 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Sorvik"));
     QCoreApplication::setApplicationName(QStringLiteral("Talvera Sorvik Tests"));
+    // The program's own style and fonts, so layouts and pixels match what users see.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    for (const QString& shipped : {QStringLiteral("Amiri-Regular.ttf"), QStringLiteral("Amiri-Bold.ttf")}) {
+        const std::optional<QString> path = Resources::file(shipped);
+        try {
+            if (path)
+                FontFiles::registerForProcess(*path);
+        } catch (const FontFiles::Error& error) {
+            qWarning() << "Amiri could not be registered:" << error.description;
+        }
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
