@@ -88,6 +88,11 @@ QPalette darkPalette()
                    QColor(0x5c, 0xa8, 0xf0), QColor(0x35, 0x35, 0x35));
 }
 
+bool isDark(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
 void apply(AppAppearance appearance)
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

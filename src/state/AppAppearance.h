@@ -21,6 +21,10 @@ QString title(AppAppearance appearance);
 QPalette lightPalette();
 QPalette darkPalette();
 
+// Whether a palette is a dark one: its window background is darker than
+// mid-grey. Qt has no colour-scheme query, so every colour choice asks this.
+bool isDark(const QPalette& palette);
+
 // Sets the whole application's palette: the desktop's own for system, else
 // the light or dark one. Does nothing without a QGuiApplication.
 void apply(AppAppearance appearance);

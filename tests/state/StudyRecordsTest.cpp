@@ -123,6 +123,9 @@ TEST(StudyRecords, AppearanceTitlesAndPalettes)
     EXPECT_EQ(AppAppearances::title(AppAppearance::dark), QStringLiteral("داكن"));
     AppLanguages::setCurrent(AppLanguage::english);
 
+    EXPECT_FALSE(AppAppearances::isDark(AppAppearances::lightPalette()));
+    EXPECT_TRUE(AppAppearances::isDark(AppAppearances::darkPalette()));
+
     const QColor desktopWindow = QGuiApplication::palette().color(QPalette::Window);
     AppAppearances::apply(AppAppearance::light);
     EXPECT_GT(QGuiApplication::palette().color(QPalette::Window).lightness(),
