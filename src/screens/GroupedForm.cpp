@@ -75,6 +75,8 @@ void FormSection::setFooter(const QString& footer)
 
 QString FormSection::header() const { return m_header ? m_header->text() : QString(); }
 
+int FormSection::rowCount() const { return m_rows->rowCount(); }
+
 QString FormSection::footer() const { return m_footer ? m_footer->text() : QString(); }
 
 GroupedForm::GroupedForm(QWidget* parent)

@@ -32,6 +32,7 @@ public:
 
     QString header() const;
     QString footer() const;
+    int rowCount() const;
     // The box that holds the rows.
     QFrame* box() const { return m_box; }
 
