@@ -423,9 +423,13 @@ QCoro::Task<> SettingsForm::checkForKey()
     const qint64 request = ++m_presenceRequest;
     const qint64 writes = m_keyWrites;
     QPointer<SettingsForm> self(this);
+    ++m_presencePending;
     const bool present = co_await m_keyStore.containsKey();
+    if (!self)
+        co_return;
+    --m_presencePending;
     // An answer asked before a Save or Remove, or before a newer check, tells nothing.
-    if (!self || request != m_presenceRequest || writes != m_keyWrites)
+    if (request != m_presenceRequest || writes != m_keyWrites)
         co_return;
     m_hasKey = present;
     showKeyState();

@@ -55,6 +55,8 @@ public:
     QLabel* keyErrorLabel() const { return m_keyError; }
     // Whether the stored-key layout is the one shown.
     bool showsStoredKey() const { return m_hasKey; }
+    // Whether the secret store has yet to answer a presence check, a Save or a Remove.
+    bool waitingForKeyStore() const { return m_keyBusy || m_presencePending > 0; }
     QMessageBox* fontAlert() const { return m_fontAlert; }
 
     // Whether a key typed this way may be saved: anything but spaces and tabs.
@@ -100,6 +102,7 @@ private:
     // a presence answer applies only while both are as they were when it was asked.
     qint64 m_presenceRequest = 0;
     qint64 m_keyWrites = 0;
+    int m_presencePending = 0;
 
     QWidget* m_storedKeyRows = nullptr;
     QWidget* m_keyEntryRows = nullptr;
