@@ -168,8 +168,14 @@ QIcon icon(const QString& symbol)
     const auto found = byName.constFind(symbol);
     if (found == byName.cend())
         return {};
-    if (found->isEmpty())
-        return ownSymbol(symbol);
+    if (found->isEmpty()) {
+        // Read once; the engine picks its ink at every paint.
+        static QHash<QString, QIcon> own;
+        auto cached = own.find(symbol);
+        if (cached == own.end())
+            cached = own.insert(symbol, ownSymbol(symbol));
+        return *cached;
+    }
     ThemeFollower::ensureInstalled();
     ThemeFollower::sync();
     return QIcon::fromTheme(*found);
