@@ -1,6 +1,6 @@
 #include "screens/GroupedForm.h"
 
-#include "screens/ScreenText.h"
+#include "views/TextStyles.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -38,7 +38,7 @@ FormSection::FormSection(const QString& header, QWidget* parent)
     layout->setSpacing(6);
     if (!header.isEmpty()) {
         m_header = plainLabel(header, this);
-        ScreenText::setStyle(m_header, ScreenText::Style::sectionHeader);
+        TextStyles::apply(m_header, TextStyle::headline);
         layout->addWidget(m_header);
     }
     m_box->setFrameShape(QFrame::StyledPanel);
@@ -66,8 +66,7 @@ void FormSection::setFooter(const QString& footer)
     if (!m_footer) {
         m_footer = plainLabel(footer, this);
         m_footer->setWordWrap(true);
-        ScreenText::setStyle(m_footer, ScreenText::Style::caption);
-        ScreenText::setSecondary(m_footer);
+        TextStyles::apply(m_footer, TextStyle::caption, true);
         layout()->addWidget(m_footer);
     }
     m_footer->setText(footer);

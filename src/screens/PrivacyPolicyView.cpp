@@ -2,7 +2,7 @@
 
 #include "screens/ExternalLinks.h"
 #include "screens/GroupedForm.h"
-#include "screens/ScreenText.h"
+#include "views/TextStyles.h"
 #include "state/AppLanguage.h"
 #include "state/StringTable.h"
 
@@ -99,11 +99,10 @@ PrivacyPolicyView::PrivacyPolicyView(QWidget* parent)
     scroll->setWidget(column);
 
     QLabel* title = selectableLabel(L("Privacy Policy"), column);
-    ScreenText::setStyle(title, ScreenText::Style::title);
+    TextStyles::apply(title, TextStyle::title2);
     m_column->addWidget(title);
     QLabel* updated = selectableLabel(L("Updated November 23, 2026"), column);
-    ScreenText::setStyle(updated, ScreenText::Style::caption);
-    ScreenText::setSecondary(updated);
+    TextStyles::apply(updated, TextStyle::caption, true);
     m_column->addWidget(updated);
 
     policySection(QStringLiteral("Reading and Study Data"), readingBody);
@@ -144,10 +143,10 @@ void PrivacyPolicyView::policySection(const QString& title, const QString& body)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     QLabel* heading = selectableLabel(L(title), section);
-    ScreenText::setStyle(heading, ScreenText::Style::headline);
+    TextStyles::apply(heading, TextStyle::headline);
     layout->addWidget(heading);
     QLabel* text = selectableLabel(L(body), section);
-    ScreenText::setStyle(text, ScreenText::Style::body);
+    TextStyles::apply(text, TextStyle::body);
     layout->addWidget(text);
     m_column->addWidget(section);
 }

@@ -8,14 +8,16 @@
 #include "screens/GroupedForm.h"
 #include "screens/PrivacyPolicyView.h"
 #include "screens/ReleaseInformation.h"
-#include "screens/ScreenText.h"
+#include "views/TextStyles.h"
 #include "state/AppAppearance.h"
 #include "state/AppLanguage.h"
 #include "state/Defaults.h"
 #include "state/ReaderPreferences.h"
 #include "state/StudyStore.h"
+#include "views/AppearanceMenu.h"
+#include "views/TextControls.h"
 
-#include <QButtonGroup>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -112,11 +114,6 @@ SettingsForm::SettingsForm(StudyStore& store, KeyStore keyStore, QWidget* parent
     ReaderPreferences* preferences = m_store.preferences();
     connect(preferences, &ReaderPreferences::configurationChanged, this, &SettingsForm::showConfiguration);
     connect(preferences, &ReaderPreferences::fontErrorChanged, this, &SettingsForm::showFontError);
-    connect(&m_store, &StudyStore::appearanceChanged, this, [this] {
-        const int index = AppAppearances::allCases().indexOf(m_store.appearance());
-        if (index >= 0 && index < m_appearanceButtons.size())
-            m_appearanceButtons[index]->setChecked(true);
-    });
     connect(&m_store, &StudyStore::languageChanged, this, [this] {
         const AppLanguage language = m_store.language().value_or(AppLanguage::english);
         m_language->setCurrentIndex(AppLanguages::allCases().indexOf(language));
@@ -157,26 +154,20 @@ void SettingsForm::build()
 
 void SettingsForm::addAppearanceSection()
 {
-    // TODO(settings-screens): the shared appearance choice rows take this place once they land.
     FormSection* section = m_form->addSection(L("Appearance"));
+    // The shared appearance choices, shown side by side as one segmented control.
     auto* segments = new QWidget(section->box());
     segments->setAccessibleName(L("Appearance"));
     auto* row = new QHBoxLayout(segments);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto* group = new QButtonGroup(segments);
-    group->setExclusive(true);
-    for (const AppAppearance appearance : AppAppearances::allCases()) {
-        auto* button = new QToolButton(segments);
-        button->setText(AppAppearances::title(appearance));
-        button->setCheckable(true);
-        button->setChecked(appearance == m_store.appearance());
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        group->addButton(button);
-        row->addWidget(button);
-        m_appearanceButtons.append(button);
-        connect(button, &QToolButton::clicked, this, [this, appearance] { m_store.setAppearance(appearance); });
+    const QActionGroup* choices = makeAppearanceChoices(m_store, segments);
+    for (QAction* choice : choices->actions()) {
+        auto* segment = new QToolButton(segments);
+        segment->setDefaultAction(choice);
+        segment->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        row->addWidget(segment);
     }
     section->addWidget(segments);
 }
@@ -209,7 +200,7 @@ void SettingsForm::addTextSection()
     connect(import, &QPushButton::clicked, this, &SettingsForm::importFont);
     section->addWidget(import);
 
-    // TODO(settings-screens): the shared text controls go here once they land.
+    section->addWidget(new TextControls(*preferences, section->box()));
 
     m_preview = new FontPreview(*preferences, section->box());
     section->addWidget(m_preview);
@@ -277,8 +268,7 @@ void SettingsForm::addStudyChatSection()
     QLabel* caption = wrappedLabel(L("Chats stay in memory until you start a new chat or quit the app. Each new "
                                      "question follows your current reading position."),
                                    section->box());
-    ScreenText::setStyle(caption, ScreenText::Style::caption);
-    ScreenText::setSecondary(caption);
+    TextStyles::apply(caption, TextStyle::caption, true);
     section->addWidget(caption);
 }
 
@@ -293,7 +283,7 @@ void SettingsForm::addKeySection()
     storedRow->addWidget(plainLabel(L("OpenAI API Key"), m_storedKeyRows));
     storedRow->addStretch(1);
     QLabel* savedIn = plainLabel(L("Saved in the System's Secret Store"), m_storedKeyRows);
-    ScreenText::setSecondary(savedIn);
+    TextStyles::apply(savedIn, TextStyle::body, true);
     storedRow->addWidget(savedIn);
     stored->addLayout(storedRow);
     m_removeKey = formButton(L("Remove Key"), m_storedKeyRows);

@@ -13,7 +13,6 @@
 class FontPreview;
 class FormSection;
 class GroupedForm;
-class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -111,7 +110,6 @@ private:
     QPushButton* m_removeKey = nullptr;
     QLabel* m_keyError = nullptr;
 
-    QList<QAbstractButton*> m_appearanceButtons;
     QComboBox* m_language = nullptr;
     QPushButton* m_fontButton = nullptr;
     FontPreview* m_preview = nullptr;

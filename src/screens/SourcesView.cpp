@@ -2,7 +2,7 @@
 
 #include "screens/ExternalLinks.h"
 #include "screens/GroupedForm.h"
-#include "screens/ScreenText.h"
+#include "views/TextStyles.h"
 #include "state/AppLanguage.h"
 #include "state/StudyStore.h"
 
@@ -27,22 +27,21 @@ QWidget* sourceRow(const BookSource& source, QWidget* parent)
 
     QLabel* title = plainLabel(source.title, row);
     title->setWordWrap(true);
-    ScreenText::setStyle(title, ScreenText::Style::headline);
+    TextStyles::apply(title, TextStyle::headline);
     layout->addWidget(title);
     QLabel* author = plainLabel(source.author, row);
     author->setWordWrap(true);
-    ScreenText::setSecondary(author);
+    TextStyles::apply(author, TextStyle::body, true);
     layout->addWidget(author);
     if (!source.note.isEmpty()) {
         QLabel* note = plainLabel(source.note, row);
         note->setWordWrap(true);
-        ScreenText::setStyle(note, ScreenText::Style::caption);
-        ScreenText::setSecondary(note);
+        TextStyles::apply(note, TextStyle::caption, true);
         layout->addWidget(note);
     }
     if (isWebAddress(source.url)) {
         auto* link = new LinkButton(L("OpenITI Source"), *source.url, row);
-        ScreenText::setStyle(link, ScreenText::Style::caption);
+        TextStyles::apply(link, TextStyle::caption);
         layout->addWidget(link, 0, Qt::AlignLeading);
     }
     return row;

@@ -5,6 +5,7 @@
 #include "state/AppLanguage.h"
 #include "state/ReaderPreferences.h"
 #include "support/widgets/Screenshots.h"
+#include "views/RelabelHost.h"
 
 #include "ScreenStore.h"
 
@@ -263,6 +264,28 @@ TEST_F(SettingsFormTest, ThePickersSetTheStoreAndFollowIt)
     }
     EXPECT_EQ(language->itemText(0), QStringLiteral("العربية"));
     EXPECT_EQ(language->itemText(1), QStringLiteral("English"));
+}
+
+// The choice comes from a control inside the form that is then rebuilt: the
+// host makes the new form after the combo's signal has returned.
+TEST_F(SettingsFormTest, ChoosingALanguageRebuildsTheFormInItsHost)
+{
+    RelabelHost host(store, [this] { return new SettingsForm(store, keys.keyStore()); });
+    host.show();
+    QPointer<QWidget> before = host.child();
+    QComboBox* language = before->findChild<QComboBox*>();
+    const int arabic = language->findText(QStringLiteral("العربية"));
+    language->setCurrentIndex(arabic);
+    Q_EMIT language->activated(arabic);
+    EXPECT_EQ(host.child(), before.data());
+    settle();
+    ASSERT_NE(host.child(), before.data());
+    const auto* rebuilt = qobject_cast<SettingsForm*>(host.child());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(headers(*rebuilt).first(), L("Appearance"));
+    EXPECT_NE(L("Appearance"), QStringLiteral("Appearance"));
+    EXPECT_EQ(rebuilt->findChild<QComboBox*>()->currentText(), QStringLiteral("العربية"));
+    EXPECT_TRUE(before.isNull());
 }
 
 TEST_F(SettingsFormTest, RestoreDefaultsResetsTheReadingSettingsOnly)
