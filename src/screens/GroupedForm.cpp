@@ -41,9 +41,9 @@ FormSection::FormSection(const QString& header, QWidget* parent)
         TextStyles::apply(m_header, TextStyle::headline);
         layout->addWidget(m_header);
     }
+    // Drawn on the window's own colour: fields and switches, which are drawn on
+    // the base colour, must stand out from the box in the dark palette too.
     m_box->setFrameShape(QFrame::StyledPanel);
-    m_box->setBackgroundRole(QPalette::Base);
-    m_box->setAutoFillBackground(true);
     m_rows->setContentsMargins(12, 10, 12, 10);
     m_rows->setHorizontalSpacing(16);
     m_rows->setVerticalSpacing(10);

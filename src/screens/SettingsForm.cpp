@@ -8,7 +8,6 @@
 #include "screens/GroupedForm.h"
 #include "screens/PrivacyPolicyView.h"
 #include "screens/ReleaseInformation.h"
-#include "views/TextStyles.h"
 #include "state/AppAppearance.h"
 #include "state/AppLanguage.h"
 #include "state/Defaults.h"
@@ -16,6 +15,7 @@
 #include "state/StudyStore.h"
 #include "views/AppearanceMenu.h"
 #include "views/TextControls.h"
+#include "views/TextStyles.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -126,7 +126,6 @@ SettingsForm::SettingsForm(StudyStore& store, KeyStore keyStore, QWidget* parent
             m_chatConsent->setChecked(consentGiven(chatConsentKey));
     });
     showKeyState();
-    showFontError();
 }
 
 bool SettingsForm::canSave(const QString& typed)
@@ -167,6 +166,14 @@ void SettingsForm::addAppearanceSection()
         segment->setDefaultAction(choice);
         segment->setToolButtonStyle(Qt::ToolButtonTextOnly);
         segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // A pressed-in segment barely shows in the dark palette; the chosen one is also bold.
+        auto embolden = [segment](bool checked) {
+            QFont font = segment->font();
+            font.setBold(checked);
+            segment->setFont(font);
+        };
+        embolden(choice->isChecked());
+        connect(choice, &QAction::toggled, segment, embolden);
         row->addWidget(segment);
     }
     section->addWidget(segments);
@@ -406,6 +413,9 @@ void SettingsForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     checkForKey();
+    // An error left from before the form was shown is told now, over the form.
+    if (!m_fontAlert || !m_fontAlert->isVisible())
+        showFontError();
 }
 
 QCoro::Task<> SettingsForm::checkForKey()

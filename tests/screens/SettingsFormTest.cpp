@@ -63,6 +63,18 @@ public:
     QList<Pending> presence;
     QList<Pending> saves;
 
+    // A promise dropped unanswered would end its future without a result,
+    // which the awaiting side cannot read.
+    ~FakeKeyStore()
+    {
+        for (QList<Pending>* list : {&presence, &saves}) {
+            for (Pending& pending : *list) {
+                if (!pending.promise->future().isFinished())
+                    pending.answer(false);
+            }
+        }
+    }
+
     SettingsForm::KeyStore keyStore()
     {
         return {[this] { return wait(pending(presence, {})); },
@@ -78,7 +90,7 @@ private:
         return promise->future();
     }
 
-    // Free of the fake, so a form that outlives an answer leaves nothing dangling.
+    // Free of the fake, so nothing dangles when the form or the fake goes first.
     static QCoro::Task<bool> wait(QFuture<bool> future) { co_return co_await future; }
 };
 
