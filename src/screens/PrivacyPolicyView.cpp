@@ -136,6 +136,8 @@ QStringList PrivacyPolicyView::sectionBodies()
     return {readingBody, meaningBody, chatBody, choicesBody, analyticsBody, retentionBody()};
 }
 
+QString PrivacyPolicyView::meaningSearchBody() { return meaningBody; }
+
 void PrivacyPolicyView::policySection(const QString& title, const QString& body)
 {
     auto* section = new QWidget(m_column->parentWidget());

@@ -16,6 +16,8 @@ public:
 
     // The English keys of the section bodies, in order; each is looked up whole.
     static QStringList sectionBodies();
+    // What meaning search sends; the settings form's Meaning Search section says it too.
+    static QString meaningSearchBody();
 
 private:
     void policySection(const QString& title, const QString& body);

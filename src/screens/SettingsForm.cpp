@@ -221,16 +221,14 @@ void SettingsForm::addReadingSection()
                          "unreviewed links to see only those checked against the source."));
     m_showReferences = new QCheckBox(L("Show Source References"), section->box());
     m_showUnreviewed = new QCheckBox(L("Show Unreviewed Links"), section->box());
-    connect(m_showReferences, &QCheckBox::toggled, this, [preferences](bool on) {
-        ReaderConfiguration configuration = preferences->configuration();
-        configuration.showReferences = on;
-        preferences->setConfiguration(configuration);
-    });
-    connect(m_showUnreviewed, &QCheckBox::toggled, this, [preferences](bool on) {
-        ReaderConfiguration configuration = preferences->configuration();
-        configuration.showUnreviewedLinks = on;
-        preferences->setConfiguration(configuration);
-    });
+    for (const auto& [box, field] : {std::pair{m_showReferences, &ReaderConfiguration::showReferences},
+                                     std::pair{m_showUnreviewed, &ReaderConfiguration::showUnreviewedLinks}}) {
+        connect(box, &QCheckBox::toggled, this, [preferences, field](bool on) {
+            ReaderConfiguration configuration = preferences->configuration();
+            configuration.*field = on;
+            preferences->setConfiguration(configuration);
+        });
+    }
     section->addWidget(m_showReferences);
     section->addWidget(m_showUnreviewed);
     showConfiguration();
@@ -241,13 +239,7 @@ void SettingsForm::addMeaningSearchSection()
     FormSection* section = m_form->addSection(L("Meaning Search"));
     section->setFooter(L("Searching by meaning sends the words you type to OpenAI. Your notes, highlights, and "
                          "reading history are never sent."));
-    section->addWidget(wrappedLabel(
-        L("Meaning search is optional and requires your permission and your own OpenAI API key. When you enable it and "
-          "search in Meaning, the text you type and your API key are sent directly to OpenAI using HTTPS. OpenAI "
-          "receives connection information, including your IP address. Your notes, highlights, and reading history are "
-          "not sent. OpenAI processes requests under its own terms and privacy policy; API usage may incur charges on "
-          "your OpenAI account."),
-        section->box()));
+    section->addWidget(wrappedLabel(L(PrivacyPolicyView::meaningSearchBody()), section->box()));
     section->addWidget(new LinkButton(L("OpenAI Privacy Policy"), ExternalLinks::openAIPrivacyPolicy(), section->box()));
     m_meaningConsent = new QCheckBox(L("Allow Sending Meaning Searches to OpenAI"), section->box());
     m_meaningConsent->setChecked(consentGiven(meaningConsentKey));
