@@ -1,5 +1,6 @@
 #include "screens/ExternalLinks.h"
 
+#include "screens/GroupedForm.h"
 #include "state/StringTable.h"
 
 #include <QDesktopServices>
@@ -55,7 +56,7 @@ LinkButton::LinkButton(const QString& title, const QUrl& url, QWidget* parent)
     setFlat(true);
     setAutoDefault(false);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(url.toDisplayString());
+    setToolTip(plainToolTip(url.toDisplayString()));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     applyPalette();
     connect(this, &QPushButton::clicked, this, [this] { ExternalLinks::open(m_url); });

@@ -20,7 +20,7 @@ bool isWebAddress(const std::optional<QUrl>& url)
 QWidget* sourceRow(const BookSource& source, QWidget* parent)
 {
     auto* row = new QWidget(parent);
-    row->setToolTip(source.version);
+    row->setToolTip(plainToolTip(source.version));
     auto* layout = new QVBoxLayout(row);
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(4);

@@ -7,6 +7,7 @@
 #include "ScreenStore.h"
 
 #include <QLabel>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +23,16 @@ QStringList labelTexts(const QWidget* widget)
     for (const QLabel* label : widget->findChildren<QLabel*>())
         texts.append(label->text());
     return texts;
+}
+
+// The tooltip as it is shown, rich text or not.
+QString shownToolTip(const QWidget* widget)
+{
+    if (!Qt::mightBeRichText(widget->toolTip()))
+        return widget->toolTip();
+    QTextDocument document;
+    document.setHtml(widget->toolTip());
+    return document.toPlainText();
 }
 
 QList<LinkButton*> links(const QWidget* widget) { return widget->findChildren<LinkButton*>(); }
@@ -89,6 +100,9 @@ TEST_F(SourcesViewTest, SourceRowsShowWhatIsStoredAndLinkOnlyWebAddresses)
         source(QStringLiteral("lumask"), QStringLiteral("حاشية"), QUrl(QStringLiteral("file:///etc/passwd"))),
         source(QStringLiteral("brisken"), QStringLiteral("تعليق"), QUrl(QStringLiteral("http://openiti.org/b"))),
     });
+    QList<BookSource> sources = store.sources();
+    sources[3].version = QStringLiteral("<b>v</b>brisken");
+    store.setSources(sources);
     SourcesView view(store, QLocale(QStringLiteral("en_US")));
     FormSection* texts = view.form()->sections()[0];
     QList<QWidget*> rows;
@@ -107,10 +121,10 @@ TEST_F(SourcesViewTest, SourceRowsShowWhatIsStoredAndLinkOnlyWebAddresses)
         {"vmatn", 3, "https://openiti.org/matn"},
         {"vquenor", 2, nullptr},
         {"vlumask", 2, nullptr},
-        {"vbrisken", 2, "http://openiti.org/b"},
+        {"<b>v</b>brisken", 2, "http://openiti.org/b"},
     };
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(rows[i]->toolTip(), QLatin1String(expected[i].tooltip));
+        EXPECT_EQ(shownToolTip(rows[i]), QLatin1String(expected[i].tooltip));
         EXPECT_EQ(rows[i]->findChildren<QLabel*>().size(), expected[i].labels) << i;
         const QList<LinkButton*> rowLinks = links(rows[i]);
         if (expected[i].link) {
