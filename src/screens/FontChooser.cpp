@@ -66,7 +66,7 @@ public:
         QFont sampleFont(name);
         sampleFont.setPixelSize(samplePixels);
         const QString sample = SorvikEdition::current().bookTitle;
-        const int sampleWidth = std::min(QFontMetrics(sampleFont).horizontalAdvance(sample), rest.width() / 2);
+        const int sampleWidth = std::min(QFontMetrics(sampleFont).horizontalAdvance(sample), rest.width() * 3 / 5);
         const QRect sampleRect = QStyle::alignedRect(option.direction, Qt::AlignTrailing | Qt::AlignVCenter,
                                                      QSize(sampleWidth, rest.height()), rest);
         QRect nameRect = rest;
@@ -81,7 +81,7 @@ public:
         painter->setFont(sampleFont);
         painter->setLayoutDirection(Qt::RightToLeft);
         painter->drawText(sampleRect, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine,
-                          QFontMetrics(sampleFont).elidedText(sample, Qt::ElideLeft, sampleRect.width()));
+                          QFontMetrics(sampleFont).elidedText(sample, Qt::ElideRight, sampleRect.width()));
         painter->restore();
     }
 
