@@ -10,6 +10,7 @@
 #include "screens/ReleaseInformation.h"
 #include "state/AppAppearance.h"
 #include "state/AppLanguage.h"
+#include "state/Consent.h"
 #include "state/Defaults.h"
 #include "state/ReaderPreferences.h"
 #include "state/StudyStore.h"
@@ -30,20 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// TODO(settings-screens): the shared consent reader takes this place once it lands.
-const QString meaningConsentKey = QStringLiteral("meaningSearchConsent.v1");
-const QString chatConsentKey = QStringLiteral("studyChatConsent.v1");
-
-Defaults& consentDefaults() { return Defaults::standard(); }
-
-bool consentGiven(const QString& key)
-{
-    const QVariant value = consentDefaults().value(key);
-    return value.typeId() == QMetaType::Bool && value.toBool();
-}
-
-void setConsent(const QString& key, bool given) { consentDefaults().setValue(key, given); }
 
 // A red that reads on the light and on the dark palette.
 const QColor destructiveRed(0xE0, 0x3E, 0x36);
@@ -119,11 +106,12 @@ SettingsForm::SettingsForm(StudyStore& store, KeyStore keyStore, QWidget* parent
         m_language->setCurrentIndex(AppLanguages::allCases().indexOf(language));
     });
     // Two forms on screen at once stay in step through the settings they share.
-    connect(&consentDefaults(), &Defaults::changed, this, [this](const QString& key) {
-        if (key == meaningConsentKey && m_meaningConsent)
-            m_meaningConsent->setChecked(consentGiven(meaningConsentKey));
-        else if (key == chatConsentKey)
-            m_chatConsent->setChecked(consentGiven(chatConsentKey));
+    connect(&m_store.defaults(), &Defaults::changed, this, [this](const QString& key) {
+        for (const auto& [consent, box] : {std::pair{Consent::meaningSearch, m_meaningConsent.data()},
+                                           std::pair{Consent::studyChat, m_chatConsent.data()}}) {
+            if (box && key == Consents::key(consent))
+                box->setChecked(Consents::given(consent, m_store.defaults()));
+        }
     });
     showKeyState();
 }
@@ -241,13 +229,7 @@ void SettingsForm::addMeaningSearchSection()
                          "reading history are never sent."));
     section->addWidget(wrappedLabel(L(PrivacyPolicyView::meaningSearchBody()), section->box()));
     section->addWidget(new LinkButton(L("OpenAI Privacy Policy"), ExternalLinks::openAIPrivacyPolicy(), section->box()));
-    m_meaningConsent = new QCheckBox(L("Allow Sending Meaning Searches to OpenAI"), section->box());
-    m_meaningConsent->setChecked(consentGiven(meaningConsentKey));
-    connect(m_meaningConsent, &QCheckBox::toggled, this, [](bool on) {
-        if (on != consentGiven(meaningConsentKey))
-            setConsent(meaningConsentKey, on);
-    });
-    section->addWidget(m_meaningConsent);
+    m_meaningConsent = consentSwitch(Consent::meaningSearch, L("Allow Sending Meaning Searches to OpenAI"), section);
 }
 
 void SettingsForm::addStudyChatSection()
@@ -257,18 +239,26 @@ void SettingsForm::addStudyChatSection()
         L("Study Chat sends your questions, recent chat turns, current reading position, and retrieved text excerpts "
           "directly to OpenAI. It requires your API key and may incur API charges. Notes and highlights are excluded."),
         section->box()));
-    m_chatConsent = new QCheckBox(L("Allow Sending Chat Questions and Text Excerpts to OpenAI"), section->box());
-    m_chatConsent->setChecked(consentGiven(chatConsentKey));
-    connect(m_chatConsent, &QCheckBox::toggled, this, [](bool on) {
-        if (on != consentGiven(chatConsentKey))
-            setConsent(chatConsentKey, on);
-    });
-    section->addWidget(m_chatConsent);
+    m_chatConsent =
+        consentSwitch(Consent::studyChat, L("Allow Sending Chat Questions and Text Excerpts to OpenAI"), section);
     QLabel* caption = wrappedLabel(L("Chats stay in memory until you start a new chat or quit the app. Each new "
                                      "question follows your current reading position."),
                                    section->box());
     TextStyles::apply(caption, TextStyle::caption, true);
     section->addWidget(caption);
+}
+
+QCheckBox* SettingsForm::consentSwitch(Consent consent, const QString& title, FormSection* section)
+{
+    auto* box = new QCheckBox(title, section->box());
+    box->setChecked(Consents::given(consent, m_store.defaults()));
+    // Written only by the user's own change: following the other form must not write back.
+    connect(box, &QCheckBox::toggled, this, [this, consent](bool on) {
+        if (on != Consents::given(consent, m_store.defaults()))
+            Consents::set(consent, on, m_store.defaults());
+    });
+    section->addWidget(box);
+    return box;
 }
 
 void SettingsForm::addKeySection()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "state/Consent.h"
+
+#include <QCheckBox>
 #include <QCoroTask>
 #include <QMessageBox>
 #include <QPointer>
@@ -13,7 +16,6 @@
 class FontPreview;
 class FormSection;
 class GroupedForm;
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -75,6 +77,7 @@ private:
     void addReadingSection();
     void addMeaningSearchSection();
     void addStudyChatSection();
+    QCheckBox* consentSwitch(Consent consent, const QString& title, FormSection* section);
     void addKeySection();
     void addAboutSection();
     void addRestoreSection();
@@ -115,7 +118,7 @@ private:
     FontPreview* m_preview = nullptr;
     QCheckBox* m_showReferences = nullptr;
     QCheckBox* m_showUnreviewed = nullptr;
-    QCheckBox* m_meaningConsent = nullptr;
-    QCheckBox* m_chatConsent = nullptr;
+    QPointer<QCheckBox> m_meaningConsent;
+    QPointer<QCheckBox> m_chatConsent;
     QPointer<QMessageBox> m_fontAlert;
 };

@@ -2,7 +2,7 @@
 #include "state/ReaderPreferences.h"
 #include "support/widgets/Screenshots.h"
 
-#include "ScreenStore.h"
+#include "views/ViewStore.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -13,10 +13,9 @@
 
 namespace {
 
-class FontChooserTest : public ::testing::Test {
+class FontChooserTest : public ViewStoreTest {
 protected:
-    ScreenStore fixture;
-    ReaderPreferences& preferences = *fixture.store->preferences();
+    ReaderPreferences& preferences = *store->preferences();
 
     void useFont(const QString& name)
     {
@@ -100,7 +99,7 @@ TEST_F(FontChooserTest, AChoiceBecomesTheFontAndClosesCancelChangesNothing)
         useFont(QLatin1String(c.current));
         FontChooser chooser(preferences);
         chooser.show();
-        QSignalSpy stored(&fixture.defaults, &Defaults::changed);
+        QSignalSpy stored(&defaults, &Defaults::changed);
         if (c.clicked) {
             click(chooser, QLatin1String(c.clicked));
             EXPECT_EQ(chooser.result(), QDialog::Accepted) << c.clicked;

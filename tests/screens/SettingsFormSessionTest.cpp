@@ -5,6 +5,7 @@
 #include "library/Resources.h"
 #include "library/MeaningSearchError.h"
 #include "screens/SettingsForm.h"
+#include "state/Consent.h"
 #include "state/Defaults.h"
 #include "state/ReaderPreferences.h"
 #include "support/AIServiceStandIn.h"
@@ -12,7 +13,7 @@
 #include "support/MeaningIndexFile.h"
 #include "support/PrivateSession.h"
 
-#include "ScreenStore.h"
+#include "views/ViewStore.h"
 
 #include <QCheckBox>
 #include <QCoroSignal>
@@ -88,7 +89,7 @@ QPushButton* findByOk(const QMessageBox* alert)
     return nullptr;
 }
 
-class SettingsFormSessionTest : public ::testing::Test {
+class SettingsFormSessionTest : public ViewStoreTest {
 protected:
     void SetUp() override
     {
@@ -101,10 +102,11 @@ protected:
 
     void TearDown() override
     {
-        if (!m_entered)
-            return;
-        qInstallMessageHandler(m_previousHandler);
-        awaitTask(APIKeyStore::save(QString()));
+        if (m_entered) {
+            qInstallMessageHandler(m_previousHandler);
+            awaitTask(APIKeyStore::save(QString()));
+        }
+        ViewStoreTest::TearDown();
     }
 
     static void waitForKeyStore(const SettingsForm& form)
@@ -133,7 +135,6 @@ protected:
             EXPECT_FALSE(line.contains(key)) << line.toStdString();
     }
 
-    ScreenStore fixture;
     bool m_entered = false;
     QtMessageHandler m_previousHandler = nullptr;
 };
@@ -145,7 +146,7 @@ TEST_F(SettingsFormSessionTest, TheKeyIsSavedTrimmedRefusedKeptAndRemoved)
     const QString kept = QStringLiteral("sk-form-5e1d0c-kept");
     const QString second = QStringLiteral("sk-form-5e1d0c-second");
 
-    SettingsForm form(*fixture.store);
+    SettingsForm form(*store);
     form.show();
     waitForKeyStore(form);
     EXPECT_FALSE(form.showsStoredKey());
@@ -162,7 +163,7 @@ TEST_F(SettingsFormSessionTest, TheKeyIsSavedTrimmedRefusedKeptAndRemoved)
 
     // A form opened later finds the key.
     {
-        SettingsForm other(*fixture.store);
+        SettingsForm other(*store);
         other.show();
         waitForKeyStore(other);
         EXPECT_TRUE(other.showsStoredKey());
@@ -218,12 +219,17 @@ TEST_F(SettingsFormSessionTest, WithdrawnConsentStopsTheNextSearchAndBothFormsFo
     index.write(MeaningIndexFile::encode("text-embedding-3-small", 2, {101}, {1, 0}));
     index.close();
     ASSERT_TRUE(awaitTask(APIKeyStore::save(QStringLiteral("sk-form-consent"))));
-    Defaults::standard().setValue(QStringLiteral("meaningSearchConsent.v1"), true);
-    Defaults::standard().setValue(QStringLiteral("studyChatConsent.v1"), true);
+    // The settings that meaning search reads.
+    Defaults& standard = Defaults::standard();
+    Consents::set(Consent::meaningSearch, true, standard);
+    Consents::set(Consent::studyChat, true, standard);
 
     {
-        SettingsForm first(*fixture.store);
-        SettingsForm second(*fixture.store);
+        StudyStore::Services services = StudyStore::Services::standard();
+        services.notesPath = dir.filePath(QStringLiteral("Shared.store"));
+        StudyStore shared(standard, services);
+        SettingsForm first(shared);
+        SettingsForm second(shared);
         auto consent = [](const SettingsForm& form, const char* title) {
             for (QCheckBox* box : form.findChildren<QCheckBox*>()) {
                 if (box->text() == QLatin1String(title))
@@ -240,7 +246,7 @@ TEST_F(SettingsFormSessionTest, WithdrawnConsentStopsTheNextSearchAndBothFormsFo
             QTest::mouseClick(mine, Qt::LeftButton);
             EXPECT_FALSE(theirs->isChecked()) << title;
         }
-        EXPECT_EQ(Defaults::standard().value(QStringLiteral("studyChatConsent.v1")), QVariant(false));
+        EXPECT_EQ(standard.value(Consents::key(Consent::studyChat)), QVariant(false));
 
         AIServiceStandIn service;
         MeaningSearch meaning;
@@ -253,15 +259,15 @@ TEST_F(SettingsFormSessionTest, WithdrawnConsentStopsTheNextSearchAndBothFormsFo
         EXPECT_TRUE(service.requests().isEmpty());
     }
     qputenv("TALVERA_SORVIK_RESOURCES", shipped);
-    Defaults::standard().remove(QStringLiteral("meaningSearchConsent.v1"));
-    Defaults::standard().remove(QStringLiteral("studyChatConsent.v1"));
+    standard.remove(Consents::key(Consent::meaningSearch));
+    standard.remove(Consents::key(Consent::studyChat));
 }
 
 // Whatever is picked, only a regular font file named .ttf or .otf of a sane
 // size is read; the rest ends in the "Font" alert with nothing copied.
 TEST_F(SettingsFormSessionTest, FontImportRefusesWhatIsNoFontAndTakesAFont)
 {
-    ReaderPreferences& preferences = *fixture.store->preferences();
+    ReaderPreferences& preferences = *store->preferences();
     const QDir fonts(preferences.fontDirectory());
     QDir(fonts).removeRecursively();
     const QString amiri = *Resources::file(QStringLiteral("Amiri-Regular.ttf"));
@@ -292,7 +298,7 @@ TEST_F(SettingsFormSessionTest, FontImportRefusesWhatIsNoFontAndTakesAFont)
         return path;
     };
 
-    SettingsForm form(*fixture.store);
+    SettingsForm form(*store);
     QString nextPick;
     form.setFontFilePicker([&](QWidget*, std::function<void(const QString&)> chosen) { chosen(nextPick); });
     QPushButton* import = nullptr;

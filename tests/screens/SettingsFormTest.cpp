@@ -3,11 +3,12 @@
 #include "screens/GroupedForm.h"
 #include "screens/SettingsForm.h"
 #include "state/AppLanguage.h"
+#include "state/Consent.h"
 #include "state/ReaderPreferences.h"
 #include "support/widgets/Screenshots.h"
 #include "views/RelabelHost.h"
 
-#include "ScreenStore.h"
+#include "views/ViewStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,28 +95,15 @@ private:
     static QCoro::Task<bool> wait(QFuture<bool> future) { co_return co_await future; }
 };
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
-class SettingsFormTest : public ::testing::Test {
+class SettingsFormTest : public ViewStoreTest {
 protected:
-    void TearDown() override
-    {
-        AppLanguages::setCurrent(AppLanguage::english);
-        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-    }
-
-    ScreenStore fixture;
-    StudyStore& store = *fixture.store;
+    StudyStore& study = *store;
     FakeKeyStore keys;
 };
 
 TEST_F(SettingsFormTest, APresenceAnswerOlderThanASaveOrARemoveIsDropped)
 {
-    SettingsForm form(store, keys.keyStore());
+    SettingsForm form(study, keys.keyStore());
     form.show();
     settle();
     ASSERT_EQ(keys.presence.size(), 1);
@@ -165,7 +153,7 @@ TEST_F(SettingsFormTest, APresenceAnswerOlderThanASaveOrARemoveIsDropped)
 TEST_F(SettingsFormTest, ReturnPressesNothing)
 {
     QDialog dialog;
-    auto* form = new SettingsForm(store, keys.keyStore(), &dialog);
+    auto* form = new SettingsForm(study, keys.keyStore(), &dialog);
     (new QVBoxLayout(&dialog))->addWidget(form);
     dialog.show();
     settle();
@@ -214,14 +202,14 @@ TEST_F(SettingsFormTest, SectionsFollowTheMeaningIndexAndAboutFollowsTheAddress)
     QTemporaryDir resources;
     qputenv("TALVERA_SORVIK_RESOURCES", resources.path().toUtf8());
     {
-        SettingsForm form(store, keys.keyStore());
+        SettingsForm form(study, keys.keyStore());
         EXPECT_EQ(headers(form), withoutIndex);
     }
     QFile index(resources.filePath(QStringLiteral("matn-embeddings.bin")));
     ASSERT_TRUE(index.open(QIODevice::WriteOnly));
     index.close();
     {
-        SettingsForm form(store, keys.keyStore());
+        SettingsForm form(study, keys.keyStore());
         EXPECT_EQ(headers(form), withIndex);
     }
     qputenv("TALVERA_SORVIK_RESOURCES", shipped);
@@ -243,7 +231,7 @@ TEST_F(SettingsFormTest, SectionsFollowTheMeaningIndexAndAboutFollowsTheAddress)
 
 TEST_F(SettingsFormTest, ThePickersSetTheStoreAndFollowIt)
 {
-    SettingsForm form(store, keys.keyStore());
+    SettingsForm form(study, keys.keyStore());
     struct Appearance {
         const char* segment;
         AppAppearance expected;
@@ -253,15 +241,15 @@ TEST_F(SettingsFormTest, ThePickersSetTheStoreAndFollowIt)
         QToolButton* segment = findByText<QToolButton>(&form, QLatin1String(c.segment));
         ASSERT_NE(segment, nullptr) << c.segment;
         QTest::mouseClick(segment, Qt::LeftButton);
-        EXPECT_EQ(store.appearance(), c.expected) << c.segment;
+        EXPECT_EQ(study.appearance(), c.expected) << c.segment;
         EXPECT_TRUE(segment->isChecked());
     }
-    store.setAppearance(AppAppearance::dark);
+    study.setAppearance(AppAppearance::dark);
     EXPECT_TRUE(findByText<QToolButton>(&form, QStringLiteral("Dark"))->isChecked());
 
     QComboBox* language = form.findChild<QComboBox*>();
     ASSERT_NE(language, nullptr);
-    ASSERT_EQ(store.language(), std::nullopt);
+    ASSERT_EQ(study.language(), std::nullopt);
     EXPECT_EQ(language->currentText(), QStringLiteral("English"));
     struct Language {
         const char* entry;
@@ -272,7 +260,7 @@ TEST_F(SettingsFormTest, ThePickersSetTheStoreAndFollowIt)
         ASSERT_GE(index, 0) << c.entry;
         language->setCurrentIndex(index);
         Q_EMIT language->activated(index);
-        EXPECT_EQ(store.language(), c.expected) << c.entry;
+        EXPECT_EQ(study.language(), c.expected) << c.entry;
     }
     EXPECT_EQ(language->itemText(0), QStringLiteral("العربية"));
     EXPECT_EQ(language->itemText(1), QStringLiteral("English"));
@@ -282,7 +270,7 @@ TEST_F(SettingsFormTest, ThePickersSetTheStoreAndFollowIt)
 // host makes the new form after the combo's signal has returned.
 TEST_F(SettingsFormTest, ChoosingALanguageRebuildsTheFormInItsHost)
 {
-    RelabelHost host(store, [this] { return new SettingsForm(store, keys.keyStore()); });
+    RelabelHost host(study, [this] { return new SettingsForm(study, keys.keyStore()); });
     host.show();
     QPointer<QWidget> before = host.child();
     QComboBox* language = before->findChild<QComboBox*>();
@@ -302,7 +290,7 @@ TEST_F(SettingsFormTest, ChoosingALanguageRebuildsTheFormInItsHost)
 
 TEST_F(SettingsFormTest, RestoreDefaultsResetsTheReadingSettingsOnly)
 {
-    ReaderPreferences& preferences = *store.preferences();
+    ReaderPreferences& preferences = *study.preferences();
     ReaderConfiguration changed;
     changed.fontName = QStringLiteral("DejaVu Serif");
     changed.matnSize = 44;
@@ -312,11 +300,11 @@ TEST_F(SettingsFormTest, RestoreDefaultsResetsTheReadingSettingsOnly)
     changed.wordActions = false;
     changed.showUnreviewedLinks = false;
     preferences.setConfiguration(changed);
-    store.setAppearance(AppAppearance::dark);
-    store.setLanguage(AppLanguage::english);
-    const QVariant consentBefore = Defaults::standard().value(QStringLiteral("studyChatConsent.v1"));
+    study.setAppearance(AppAppearance::dark);
+    study.setLanguage(AppLanguage::english);
+    Consents::set(Consent::studyChat, true, study.defaults());
 
-    SettingsForm form(store, keys.keyStore());
+    SettingsForm form(study, keys.keyStore());
     auto* preview = form.findChild<FontPreview*>();
     ASSERT_NE(preview, nullptr);
     EXPECT_NE(findByText<QPushButton>(&form, QStringLiteral("DejaVu Serif")), nullptr);
@@ -332,26 +320,27 @@ TEST_F(SettingsFormTest, RestoreDefaultsResetsTheReadingSettingsOnly)
     EXPECT_EQ(preview->document().defaultFont().pixelSize(), 30);
     EXPECT_TRUE(findByText<QCheckBox>(&form, QStringLiteral("Show Source References"))->isChecked());
     EXPECT_TRUE(findByText<QCheckBox>(&form, QStringLiteral("Show Unreviewed Links"))->isChecked());
-    EXPECT_EQ(store.appearance(), AppAppearance::dark);
-    EXPECT_EQ(store.language(), AppLanguage::english);
-    EXPECT_EQ(Defaults::standard().value(QStringLiteral("studyChatConsent.v1")), consentBefore);
+    EXPECT_EQ(study.appearance(), AppAppearance::dark);
+    EXPECT_EQ(study.language(), AppLanguage::english);
+    EXPECT_TRUE(Consents::given(Consent::studyChat, study.defaults()));
+    EXPECT_FALSE(Consents::given(Consent::meaningSearch, study.defaults()));
 }
 
 TEST_F(SettingsFormTest, TheReadingSwitchesWriteTheConfiguration)
 {
-    SettingsForm form(store, keys.keyStore());
+    SettingsForm form(study, keys.keyStore());
     QTest::mouseClick(findByText<QCheckBox>(&form, QStringLiteral("Show Unreviewed Links")), Qt::LeftButton);
-    EXPECT_FALSE(store.preferences()->configuration().showUnreviewedLinks);
-    EXPECT_TRUE(store.preferences()->configuration().showReferences);
+    EXPECT_FALSE(study.preferences()->configuration().showUnreviewedLinks);
+    EXPECT_TRUE(study.preferences()->configuration().showReferences);
     QTest::mouseClick(findByText<QCheckBox>(&form, QStringLiteral("Show Source References")), Qt::LeftButton);
-    EXPECT_FALSE(store.preferences()->configuration().showReferences);
-    EXPECT_TRUE(store.preferences()->configuration().wordActions);
+    EXPECT_FALSE(study.preferences()->configuration().showReferences);
+    EXPECT_TRUE(study.preferences()->configuration().wordActions);
 }
 
 TEST_F(SettingsFormTest, Screenshots)
 {
     const QList<Screenshot> shots = takeScreenshots(QStringLiteral("SettingsForm"), [this] {
-        return std::make_unique<SettingsForm>(store, keys.keyStore());
+        return std::make_unique<SettingsForm>(study, keys.keyStore());
     }, QSize(560, 1500));
     ASSERT_EQ(shots.size(), 4);
     EXPECT_GT(pixelAt(shots[0].image, {4, 4}).lightness(), pixelAt(shots[1].image, {4, 4}).lightness());

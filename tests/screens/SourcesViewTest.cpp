@@ -4,7 +4,7 @@
 #include "state/AppLanguage.h"
 #include "support/widgets/Screenshots.h"
 
-#include "ScreenStore.h"
+#include "views/ViewStore.h"
 
 #include <QLabel>
 #include <QTextDocument>
@@ -37,17 +37,14 @@ QString shownToolTip(const QWidget* widget)
 
 QList<LinkButton*> links(const QWidget* widget) { return widget->findChildren<LinkButton*>(); }
 
-class SourcesViewTest : public ::testing::Test {
+class SourcesViewTest : public ViewStoreTest {
 protected:
-    void TearDown() override { AppLanguages::setCurrent(AppLanguage::english); }
-
-    ScreenStore fixture;
-    StudyStore& store = *fixture.store;
+    StudyStore& study = *store;
 };
 
 TEST_F(SourcesViewTest, WithoutStatisticsShowsOnlyTheTextsAndTheTwoProjectLinks)
 {
-    SourcesView view(store, QLocale(QStringLiteral("en_US")));
+    SourcesView view(study, QLocale(QStringLiteral("en_US")));
     const QList<FormSection*> sections = view.form()->sections();
     ASSERT_EQ(sections.size(), 2);
     EXPECT_EQ(sections[0]->header(), QStringLiteral("Texts"));
@@ -60,7 +57,7 @@ TEST_F(SourcesViewTest, WithoutStatisticsShowsOnlyTheTextsAndTheTwoProjectLinks)
         EXPECT_EQ(link->url().scheme(), QStringLiteral("https"));
 
     // The store's start-up fills them in later; the screen follows.
-    store.setStatistics(LibraryStatistics{10, 4, 3, 7, 9, 2});
+    study.setStatistics(LibraryStatistics{10, 4, 3, 7, 9, 2});
     EXPECT_EQ(view.form()->sections().size(), 3);
     EXPECT_EQ(view.form()->sections()[0]->header(), QStringLiteral("Library"));
 }
@@ -69,7 +66,7 @@ TEST_F(SourcesViewTest, WithoutStatisticsShowsOnlyTheTextsAndTheTwoProjectLinks)
 // interface language.
 TEST_F(SourcesViewTest, RatiosUseTheNumberLocaleAndTheInterfaceWords)
 {
-    store.setStatistics(LibraryStatistics{5678, 1234, 12, 3456, 9000, 4500});
+    study.setStatistics(LibraryStatistics{5678, 1234, 12, 3456, 9000, 4500});
     struct Case {
         AppLanguage language;
         const char* locale;
@@ -83,7 +80,7 @@ TEST_F(SourcesViewTest, RatiosUseTheNumberLocaleAndTheInterfaceWords)
     };
     for (const Case& c : cases) {
         AppLanguages::setCurrent(c.language);
-        SourcesView view(store, QLocale(QLatin1String(c.locale)));
+        SourcesView view(study, QLocale(QLatin1String(c.locale)));
         const QStringList texts = labelTexts(view.form()->sections()[0]);
         EXPECT_TRUE(texts.contains(c.linked)) << c.locale << texts.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(texts.contains(c.checked)) << c.locale;
@@ -93,17 +90,17 @@ TEST_F(SourcesViewTest, RatiosUseTheNumberLocaleAndTheInterfaceWords)
 
 TEST_F(SourcesViewTest, SourceRowsShowWhatIsStoredAndLinkOnlyWebAddresses)
 {
-    store.setSources({
+    study.setSources({
         source(QStringLiteral("matn"), QStringLiteral("<b>x</b>"), QUrl(QStringLiteral("https://openiti.org/matn")),
                QStringLiteral("ملاحظة")),
         source(QStringLiteral("quenor"), QStringLiteral("شرح"), std::nullopt),
         source(QStringLiteral("lumask"), QStringLiteral("حاشية"), QUrl(QStringLiteral("file:///etc/passwd"))),
         source(QStringLiteral("brisken"), QStringLiteral("تعليق"), QUrl(QStringLiteral("http://openiti.org/b"))),
     });
-    QList<BookSource> sources = store.sources();
+    QList<BookSource> sources = study.sources();
     sources[3].version = QStringLiteral("<b>v</b>brisken");
-    store.setSources(sources);
-    SourcesView view(store, QLocale(QStringLiteral("en_US")));
+    study.setSources(sources);
+    SourcesView view(study, QLocale(QStringLiteral("en_US")));
     FormSection* texts = view.form()->sections()[0];
     QList<QWidget*> rows;
     for (QWidget* child : texts->box()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -142,14 +139,14 @@ TEST_F(SourcesViewTest, SourceRowsShowWhatIsStoredAndLinkOnlyWebAddresses)
 
 TEST_F(SourcesViewTest, Screenshots)
 {
-    store.setStatistics(LibraryStatistics{6236, 5120, 812, 14230, 20114, 3127});
-    store.setSources({
+    study.setStatistics(LibraryStatistics{6236, 5120, 812, 14230, 20114, 3127});
+    study.setSources({
         source(QStringLiteral("matn"), QStringLiteral("متن تالفيرا"), QUrl(QStringLiteral("https://openiti.org/matn")),
                QStringLiteral("النص الأساس")),
         source(QStringLiteral("quenor"), QStringLiteral("شرح كوينور"), std::nullopt),
     });
     const QList<Screenshot> shots = takeScreenshots(QStringLiteral("SourcesView"), [this] {
-        return std::make_unique<SourcesView>(store, QLocale(QStringLiteral("en_US")));
+        return std::make_unique<SourcesView>(study, QLocale(QStringLiteral("en_US")));
     }, QSize(560, 760));
     ASSERT_EQ(shots.size(), 4);
     // The grouped boxes stand out from the window behind them in both appearances.
