@@ -66,12 +66,11 @@ void LinkButton::changeEvent(QEvent* event)
 {
     QPushButton::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
-        // Re-entrancy: setting the palette below raises PaletteChange again.
-        static thread_local bool applying = false;
-        if (!applying) {
-            applying = true;
+        // Setting the palette below raises PaletteChange again.
+        if (!m_applyingPalette) {
+            m_applyingPalette = true;
             applyPalette();
-            applying = false;
+            m_applyingPalette = false;
         }
     }
 }

@@ -42,4 +42,5 @@ private:
     void applyPalette();
 
     QUrl m_url;
+    bool m_applyingPalette = false;
 };

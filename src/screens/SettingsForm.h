@@ -6,9 +6,8 @@
 #include <QCoroTask>
 #include <QMessageBox>
 #include <QPointer>
-#include <QWidget>
-
 #include <QUrl>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -19,7 +18,6 @@ class GroupedForm;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-
 class QPushButton;
 class StudyStore;
 

@@ -188,7 +188,9 @@ TEST_F(SettingsFormSessionTest, TheKeyIsSavedTrimmedRefusedKeptAndRemoved)
     EXPECT_EQ(storedItem(), kept);
     expectNoTrace(refused);
 
-    // The next good save ends the red line.
+    // The next good save ends the red line. The kept key lives in the other
+    // keyring, where a new save would not replace it; it goes first.
+    ASSERT_TRUE(awaitTask(APIKeyStore::save(QString())));
     save(form, second);
     EXPECT_TRUE(form.showsStoredKey());
     EXPECT_TRUE(form.keyErrorLabel()->isHidden());
