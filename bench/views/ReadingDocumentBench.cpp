@@ -69,6 +69,8 @@ void ReadingDocumentCold(benchmark::State& state)
             ReadingDocument::build(inputs.text, inputs.isMatn, spans, style, palette);
         layOut(*document);
     }
+    // Six quotations and twenty marks: a run that finds fewer measures less work.
+    state.counters["spans"] = double(readingSpans(inputs, CommentarySource::current()).size());
 }
 BENCHMARK(ReadingDocumentCold)->Unit(benchmark::kMillisecond);
 
