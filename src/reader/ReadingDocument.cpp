@@ -1,6 +1,7 @@
 #include "reader/ReadingDocument.h"
 
 #include "state/AppAppearance.h"
+#include "views/ArabicLabel.h"
 
 #include <QFontDatabase>
 #include <QTextBlockFormat>
@@ -48,12 +49,11 @@ namespace ReadingDocument {
 
 QFont regularFont(const QString& fontName, double pixelSize)
 {
-    QFont font = QFontDatabase::hasFamily(fontName) ? QFont(fontName) : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    // A damaged size must not reach a rounding cast or the font engine.
+    const double size = std::isfinite(pixelSize) ? std::clamp(pixelSize, 1.0, 1000.0) : 1.0;
+    QFont font = ArabicLines::font(fontName, size);
     font.setWeight(QFont::Normal);
     font.setStyle(QFont::StyleNormal);
-    // A damaged size must not reach the font engine as a huge or undefined value.
-    const double size = std::isfinite(pixelSize) ? std::clamp(pixelSize, 1.0, 1000.0) : 1.0;
-    font.setPixelSize(std::max(1, int(std::lround(size))));
     return font;
 }
 

@@ -22,8 +22,8 @@ struct ReadingTextStyle {
 
 namespace ReadingDocument {
 
-// The family fontName when the process has it, else the system font, at the
-// size (rounded to a whole pixel, at least 1).
+// The family fontName when the process has it, else the application's (the
+// system's) font, at the size rounded to a whole pixel from 1 to 1000.
 QFont regularFont(const QString& fontName, double pixelSize);
 
 // The bold face of the font's family when it has one, else the font itself:

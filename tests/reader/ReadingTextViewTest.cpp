@@ -208,7 +208,7 @@ TEST(ReadingTextView, FallsBackToTheSystemFontAtTheSamePixelSize)
     ASSERT_FALSE(QFontDatabase::hasFamily(QStringLiteral("No Such Reading Font")));
     ReadingTextView view;
     view.setInputs(commentaryInputs(), {QStringLiteral("No Such Reading Font"), 27, 4});
-    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const QFont system = QApplication::font();
     const TextRange quote = rangeOf(commentary, quoted);
     for (int position : {0, int(quote.start)}) {
         const QFont font = formatAt(view.document(), position).font();
