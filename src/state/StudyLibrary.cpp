@@ -97,3 +97,38 @@ QFuture<QList<qint64>> ActorStudyLibrary::passageIDs(qint64 unitID)
 {
     return m_actor.call([unitID](LibraryRepository& repository) { return repository.passageIDs(unitID); });
 }
+
+QFuture<QList<Passage>> ActorStudyLibrary::chatPassages(const QString& query, std::optional<qint64> chapterID,
+                                                        std::optional<qint64> start, std::optional<qint64> end,
+                                                        std::optional<qint64> volume, std::optional<qint64> page,
+                                                        qint64 limit)
+{
+    return m_actor.call([=](LibraryRepository& repository) {
+        return repository.chatPassages(query, chapterID, start, end, volume, page, limit);
+    });
+}
+
+QFuture<QList<Commentary>> ActorStudyLibrary::chatCommentaries(const QString& query,
+                                                               const std::optional<QString>& sourceID,
+                                                               std::optional<qint64> chapterID,
+                                                               std::optional<qint64> start, std::optional<qint64> end,
+                                                               bool checkedOnly, qint64 limit)
+{
+    return m_actor.call([=](LibraryRepository& repository) {
+        return repository.chatCommentaries(query, sourceID, chapterID, start, end, checkedOnly, limit);
+    });
+}
+
+QFuture<QList<Passage>> StudyLibrary::chatPassages(const QString&, std::optional<qint64>, std::optional<qint64>,
+                                                   std::optional<qint64>, std::optional<qint64>, std::optional<qint64>,
+                                                   qint64)
+{
+    return QtFuture::makeReadyFuture(QList<Passage>());
+}
+
+QFuture<QList<Commentary>> StudyLibrary::chatCommentaries(const QString&, const std::optional<QString>&,
+                                                          std::optional<qint64>, std::optional<qint64>,
+                                                          std::optional<qint64>, bool, qint64)
+{
+    return QtFuture::makeReadyFuture(QList<Commentary>());
+}

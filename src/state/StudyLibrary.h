@@ -40,6 +40,14 @@ public:
     virtual QFuture<std::optional<Commentary>> unit(qint64 id) = 0;
     virtual QFuture<QList<Commentary>> units(const QString& sourceID, qint64 volume, qint64 page) = 0;
     virtual QFuture<QList<qint64>> passageIDs(qint64 unitID) = 0;
+    // TODO(library foundation): stands in for the chat's filtered searches until
+    // they are on main; only the actor answers them.
+    virtual QFuture<QList<Passage>> chatPassages(const QString& query, std::optional<qint64> chapterID,
+                                                 std::optional<qint64> start, std::optional<qint64> end,
+                                                 std::optional<qint64> volume, std::optional<qint64> page, qint64 limit);
+    virtual QFuture<QList<Commentary>> chatCommentaries(const QString& query, const std::optional<QString>& sourceID,
+                                                       std::optional<qint64> chapterID, std::optional<qint64> start,
+                                                       std::optional<qint64> end, bool checkedOnly, qint64 limit);
 };
 
 // The library as the application holds it: the repository behind its actor.
@@ -69,6 +77,12 @@ public:
     QFuture<std::optional<Commentary>> unit(qint64 id) override;
     QFuture<QList<Commentary>> units(const QString& sourceID, qint64 volume, qint64 page) override;
     QFuture<QList<qint64>> passageIDs(qint64 unitID) override;
+    QFuture<QList<Passage>> chatPassages(const QString& query, std::optional<qint64> chapterID,
+                                                 std::optional<qint64> start, std::optional<qint64> end,
+                                                 std::optional<qint64> volume, std::optional<qint64> page, qint64 limit) override;
+    QFuture<QList<Commentary>> chatCommentaries(const QString& query, const std::optional<QString>& sourceID,
+                                                       std::optional<qint64> chapterID, std::optional<qint64> start,
+                                                       std::optional<qint64> end, bool checkedOnly, qint64 limit) override;
 
 private:
     LibraryActor m_actor;
