@@ -1,9 +1,9 @@
 #include "chat/ChatRecords.h"
-#include "chat/ChatText.h"
 #include "chat/StudyChatError.h"
 
 #include "library/ArabicText.h"
 #include "state/CanonicalText.h"
+#include "state/TextClusters.h"
 
 #include <QSet>
 
@@ -22,7 +22,7 @@ const ChatEvidence& known(const ChatEvidenceMap& evidence, const QString& id, co
     const auto found = evidence.constFind(id);
     if (found == evidence.cend())
         throw StudyChatError::invalidCitations(label + QStringLiteral(": unknown evidence id '")
-                                               + ChatText::prefix(id, idPrefixLength) + QStringLiteral("'."));
+                                               + characterSlice(id, 0, idPrefixLength) + QStringLiteral("'."));
     return *found;
 }
 
@@ -69,8 +69,8 @@ ChatAnswer ChatAnswer::validated(const ChatEvidenceMap& evidence) const
         for (qsizetype j = 0; j < block.citations.size(); ++j) {
             const ChatCitation& citation = block.citations[j];
             const ChatEvidence& item = known(evidence, citation.evidenceID, label(i, j));
-            if (ChatText::length(citation.quote) < shortestQuote
-                || !CanonicalText::contains(ChatText::collapsedWhitespace(item.text), ChatText::collapsedWhitespace(citation.quote))) {
+            if (characterCount(citation.quote) < shortestQuote
+                || !CanonicalText::contains(collapsedWhitespace(item.text), collapsedWhitespace(citation.quote))) {
                 const bool normalizedMatch
                     = ArabicText::normalize(item.text).contains(ArabicText::normalize(citation.quote));
                 throw StudyChatError::invalidCitations(label(i, j) + QStringLiteral(": quotation does not match ")

@@ -2,7 +2,7 @@
 
 #include "chat/ChatJson.h"
 #include "chat/ChatQuotations.h"
-#include "chat/ChatText.h"
+#include "state/CanonicalText.h"
 
 #include <QHashFunctions>
 #include <QJsonValue>
@@ -60,19 +60,16 @@ ChatEvidence ChatEvidence::commentary(const Commentary& unit, std::optional<qint
 {
     const bool linked = passageID.has_value() && !unit.isBookPage;
     const QString& source = linked && !unit.sourceExcerpt.isEmpty() ? unit.sourceExcerpt : unit.text;
-    const QList<qsizetype> starts = ChatText::clusterStarts(source);
-    const qint64 length = starts.size();
+    const CanonicalText searchable(source);
+    const TextClusters& characters = searchable.clusters();
+    const qint64 length = characters.size();
 
     qint64 start = std::clamp<qint64>(offset, 0, length);
     if (query) {
-        if (const std::optional<qsizetype> match = ChatText::findIgnoringMarks(source, *query)) {
-            const qint64 matchCluster = std::upper_bound(starts.cbegin(), starts.cend(), *match) - starts.cbegin() - 1;
-            start = std::max<qint64>(matchCluster - leadBeforeMatch, 0);
-        }
+        if (const std::optional<TextRange> match = searchable.findIgnoringCaseAndMarks(*query))
+            start = std::max<qint64>(characters.indexAt(match->start) - leadBeforeMatch, 0);
     }
     const qint64 end = std::min(start + chunkLength, length);
-    const qsizetype from = start < length ? starts[start] : source.size();
-    const qsizetype to = end < length ? starts[end] : source.size();
 
     ChatEvidence evidence;
     evidence.id = QStringLiteral("unit-") + QString::number(unit.id) + QLatin1Char('-')
@@ -84,7 +81,7 @@ ChatEvidence ChatEvidence::commentary(const Commentary& unit, std::optional<qint
     evidence.page = unit.page;
     evidence.passageID = passageID;
     evidence.unitID = unit.id;
-    evidence.text = source.sliced(from, to - from);
+    evidence.text = characters.mid(start, end - start);
     evidence.relationship = linked ? unit.relationship() : bookPageRelationship;
     evidence.editorialNote = linked ? unit.reviewNote : QString();
     evidence.offset = start;

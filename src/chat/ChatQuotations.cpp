@@ -1,6 +1,6 @@
 #include "chat/ChatQuotations.h"
 
-#include "chat/ChatText.h"
+#include "state/TextClusters.h"
 
 #include <vector>
 
@@ -23,30 +23,22 @@ namespace ChatQuotations {
 
 QStringList of(const QString& text)
 {
-    // Start offsets of every cluster, and the text's end.
-    QList<qsizetype> bounds = ChatText::clusterStarts(text);
-    bounds.append(text.size());
-    const qsizetype count = qsizetype(bounds.size()) - 1;
-    const auto cluster = [&](qsizetype i) { return QStringView(text).sliced(bounds[i], bounds[i + 1] - bounds[i]); };
-    const auto isSpace = [&](qsizetype i) { return text.at(bounds[i]).isSpace(); };
+    const TextClusters characters(text);
+    const qsizetype count = characters.size();
 
     std::vector<Span> spans;
     qsizetype next = 0;
     while (next < count) {
         qsizetype end = count;
         for (qsizetype j = next, k = 1; j < count; ++j, ++k) {
-            if ((k >= separatorFrom && isSeparator(cluster(j))) || (k >= whitespaceFrom && isSpace(j))) {
+            if ((k >= separatorFrom && isSeparator(characters.at(j)))
+                || (k >= whitespaceFrom && characters.isWhitespace(j))) {
                 end = j + 1;
                 break;
             }
         }
-        qsizetype first = next;
-        qsizetype last = end;
+        const auto [first, last] = characters.trimmed(next, end);
         next = end;
-        while (first < last && isSpace(first))
-            ++first;
-        while (last > first && isSpace(last - 1))
-            --last;
         if (first == last)
             continue;
         if (last - first <= 2 && !spans.empty())
@@ -58,7 +50,7 @@ QStringList of(const QString& text)
     QStringList quotations;
     for (const Span& span : spans) {
         if (span.end - span.first > 2)
-            quotations.append(text.sliced(bounds[span.first], bounds[span.end] - bounds[span.first]));
+            quotations.append(characters.mid(span.first, span.end - span.first));
     }
     return quotations;
 }

@@ -1,8 +1,8 @@
 #include "chat/ChatResearch.h"
 
 #include "chat/ChatJson.h"
-#include "chat/ChatText.h"
 #include "chat/StudyChatError.h"
+#include "state/TextClusters.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -35,7 +35,7 @@ void ChatResearch::remember(const QList<ChatEvidence>& items)
     for (const ChatEvidence& item : items) {
         if (m_evidence.contains(item.id))
             continue;
-        const qint64 length = ChatText::length(item.text);
+        const qint64 length = characterCount(item.text);
         if (m_characters + length > researchBudget)
             continue;
         m_evidence.insert(item.id, item);
@@ -107,7 +107,7 @@ QCoro::Task<QJsonObject> ChatResearch::initialEvidence()
     QList<ChatEvidence> kept;
     qint64 total = 0;
     for (const ChatEvidence& item : gathered) {
-        const qint64 length = ChatText::length(item.text);
+        const qint64 length = characterCount(item.text);
         if (total + length > initialCap)
             continue;
         kept.append(item);

@@ -1,8 +1,8 @@
 #include "chat/ChatJson.h"
 #include "chat/ChatResearch.h"
-#include "chat/ChatText.h"
 #include "chat/StudyChatError.h"
 #include "library/ArabicText.h"
+#include "state/TextClusters.h"
 
 #include <QJsonArray>
 
@@ -33,7 +33,7 @@ const QString resultNote = QStringLiteral(
 QString string(const QJsonObject& arguments, const QString& name)
 {
     const QJsonValue value = arguments.value(name);
-    if (!value.isString() || ChatText::length(value.toString()) > stringLimit)
+    if (!value.isString() || characterCount(value.toString()) > stringLimit)
         refuse(QStringLiteral("Invalid ") + name + QLatin1Char('.'));
     return value.toString();
 }
@@ -223,7 +223,7 @@ QString ChatResearch::shaped(const Found& found, bool alwaysLimited)
     QList<ChatEvidence> returned;
     qint64 callTotal = 0;
     for (const ChatEvidence& item : found.items) {
-        const qint64 length = ChatText::length(item.text);
+        const qint64 length = characterCount(item.text);
         if (callTotal + length > callBudget)
             break;
         if (!m_evidence.contains(item.id) && m_characters + length > researchBudget)

@@ -1,9 +1,9 @@
 #include "chat/StudyChatClient.h"
 
 #include "chat/ChatResearch.h"
-#include "chat/ChatText.h"
 #include "chat/StudyChatError.h"
 #include "library/LibraryError.h"
+#include "state/TextClusters.h"
 
 #include <QJsonDocument>
 
@@ -101,7 +101,7 @@ QCoro::Task<ChatAnswer> StudyChatClient::answer(QString question, ChatReadingCon
                                                 QList<ChatHistoryTurn> history, QString language, Activity activity,
                                                 ChatStopToken stop)
 {
-    if (question.trimmed().isEmpty() || ChatText::length(question) > questionLimit)
+    if (trimmedCharacters(question).isEmpty() || characterCount(question) > questionLimit)
         throw StudyChatError::invalidArguments(QStringLiteral("Ask a question of up to 4,000 characters."));
     ChatResearch research(m_library, std::move(context), m_edition, stop);
 
