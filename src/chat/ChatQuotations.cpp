@@ -21,9 +21,10 @@ bool isSeparator(QStringView cluster)
 
 namespace ChatQuotations {
 
-QStringList of(const QString& text)
+QStringList of(const QString& text) { return of(TextClusters(text)); }
+
+QStringList of(const TextClusters& characters)
 {
-    const TextClusters characters(text);
     const qsizetype count = characters.size();
 
     std::vector<Span> spans;

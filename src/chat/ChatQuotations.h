@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class TextClusters;
+
 // The quotable spans of an evidence text, in order. A span runs to a
 // separator from its 180th character on, to any whitespace from its 320th, or
 // to the end of the text; it is trimmed, a remainder of at most two characters
@@ -15,5 +17,6 @@ inline constexpr qsizetype separatorFrom = 180;
 inline constexpr qsizetype whitespaceFrom = 320;
 
 QStringList of(const QString& text);
+QStringList of(const TextClusters& characters);
 
 } // namespace ChatQuotations

@@ -71,7 +71,7 @@ QCoro::Task<QJsonObject> ChatResearch::initialEvidence()
 
     QCoro::Task<QString> naming = title(*open);
     const QString openTitle = co_await std::move(naming);
-    QList<ChatEvidence> passages{ChatEvidence::matn(*open, openTitle)};
+    InitialRecords records{*open, openTitle, {}, {}, {}};
 
     QCoro::Task<QList<Passage>> loadingNeighbours = await(m_library->chatPassages(
         QString(), std::nullopt, std::max<qint64>(open->position - 1, 1), open->position + 1, std::nullopt, std::nullopt, 8));
@@ -81,11 +81,22 @@ QCoro::Task<QJsonObject> ChatResearch::initialEvidence()
             continue;
         QCoro::Task<QString> namingNeighbour = title(neighbour);
         const QString neighbourTitle = co_await std::move(namingNeighbour);
-        passages.append(ChatEvidence::matn(neighbour, neighbourTitle));
+        records.neighbours.append({neighbour, neighbourTitle});
     }
 
     QCoro::Task<QList<Commentary>> loadingLinked = await(m_library->commentaries(open->id));
-    const QList<Commentary> linked = co_await std::move(loadingLinked);
+    records.linked = co_await std::move(loadingLinked);
+    QCoro::Task<QList<BookSource>> loadingSources = await(m_library->sources());
+    records.sources = co_await std::move(loadingSources);
+    co_return adoptInitial(records);
+}
+
+QJsonObject ChatResearch::adoptInitial(const InitialRecords& records)
+{
+    const Passage& open = records.open;
+    QList<ChatEvidence> passages{ChatEvidence::matn(open, records.openTitle)};
+    for (const auto& [neighbour, neighbourTitle] : records.neighbours)
+        passages.append(ChatEvidence::matn(neighbour, neighbourTitle));
 
     QList<ChatEvidence> pages;
     QSet<qint64> pageIDs;
@@ -96,10 +107,10 @@ QCoro::Task<QJsonObject> ChatResearch::initialEvidence()
         pageIDs.insert(unit.id);
     }
     QList<ChatEvidence> units;
-    for (const Commentary& unit : linked) {
+    for (const Commentary& unit : records.linked) {
         if (pageIDs.contains(unit.id) || (m_context.checkedOnly && !isChecked(unit.status)))
             continue;
-        units.append(ChatEvidence::commentary(unit, open->id, 0, std::nullopt));
+        units.append(ChatEvidence::commentary(unit, open.id, 0, std::nullopt));
     }
 
     // The open passage, the pages the reader sees, its neighbours, its units.
@@ -120,10 +131,8 @@ QCoro::Task<QJsonObject> ChatResearch::initialEvidence()
     remember(kept);
     remember(earlier);
 
-    QCoro::Task<QList<BookSource>> loadingSources = await(m_library->sources());
-    const QList<BookSource> sources = co_await std::move(loadingSources);
     QJsonArray sourceArray;
-    for (const BookSource& source : sources) {
+    for (const BookSource& source : records.sources) {
         if (source.id != QLatin1String("dictionary"))
             sourceArray.append(QJsonObject{{QStringLiteral("id"), source.id},
                                            {QStringLiteral("title"), source.title},
@@ -136,11 +145,11 @@ QCoro::Task<QJsonObject> ChatResearch::initialEvidence()
     for (auto it = m_context.viewportUnitIDs.cbegin(); it != m_context.viewportUnitIDs.cend(); ++it)
         viewport.insert(it.key(), it.value());
 
-    co_return QJsonObject{
-        {QStringLiteral("passage_id"), open->id},
-        {QStringLiteral("position"), open->position},
-        {QStringLiteral("chapter_id"), open->chapterID},
-        {QStringLiteral("chapter"), open->chapterTitle},
+    return QJsonObject{
+        {QStringLiteral("passage_id"), open.id},
+        {QStringLiteral("position"), open.position},
+        {QStringLiteral("chapter_id"), open.chapterID},
+        {QStringLiteral("chapter"), open.chapterTitle},
         {QStringLiteral("active_source_id"), m_context.activeSourceID},
         {QStringLiteral("focused_unit_id"),
          m_context.focusedUnitID ? QJsonValue(*m_context.focusedUnitID) : QJsonValue(QJsonValue::Null)},

@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QObject>
+#include <QPair>
 
 #include <memory>
 
@@ -36,6 +37,17 @@ public:
     // Gathers the evidence around the open passage, puts it ahead of what is
     // held, and returns the "reading_context" object.
     QCoro::Task<QJsonObject> initialEvidence();
+
+    // What initialEvidence() loads before it shapes the evidence.
+    struct InitialRecords {
+        Passage open;
+        QString openTitle;
+        QList<QPair<Passage, QString>> neighbours; // with their titles, the open passage left out
+        QList<Commentary> linked;
+        QList<BookSource> sources;
+    };
+    // The text work of initialEvidence() on loaded records, with no library call.
+    QJsonObject adoptInitial(const InitialRecords& records);
 
     // Runs one tool call of the model. Its arguments are outside input: they
     // are read and bounded before the library sees any of them. Fails with
