@@ -4,6 +4,7 @@
 #include "library/APIKeyStore.h"
 #include "library/NetworkError.h"
 #include "library/OpenAIService.h"
+#include "state/Consent.h"
 #include "state/Defaults.h"
 
 #include <QNetworkAccessManager>
@@ -15,13 +16,6 @@
 namespace {
 
 const QString responsesPath = QStringLiteral("/v1/responses");
-
-// TODO(consent reader): use the shared consent reader once it is on main.
-bool chatConsentGiven()
-{
-    const QVariant consent = Defaults::standard().value(QStringLiteral("studyChatConsent.v1"));
-    return consent.typeId() == QMetaType::Bool && consent.toBool();
-}
 
 struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
@@ -45,7 +39,7 @@ ChatConnectionError::Kind failureFor(int status)
 QCoro::Task<QByteArray> OpenAIStudyTransport::respond(QByteArray body, ChatStopToken stop)
 {
     stop->check();
-    if (!chatConsentGiven())
+    if (!Consents::given(Consent::studyChat, Defaults::standard()))
         throw ChatConnectionError(ChatConnectionError::Kind::consent);
     QCoro::Task<std::optional<QString>> reading = APIKeyStore::read();
     const std::optional<QString> key = co_await std::move(reading);

@@ -98,6 +98,21 @@ QFuture<QList<qint64>> ActorStudyLibrary::passageIDs(qint64 unitID)
     return m_actor.call([unitID](LibraryRepository& repository) { return repository.passageIDs(unitID); });
 }
 
+QFuture<QList<Passage>> ActorStudyLibrary::passages(qint64 chapterID)
+{
+    return m_actor.call([chapterID](LibraryRepository& repository) { return repository.passages(chapterID); });
+}
+
+QFuture<DerivedRoots> ActorStudyLibrary::roots(const QString& word)
+{
+    return m_actor.call([word](LibraryRepository& repository) { return repository.roots(word); });
+}
+
+QFuture<QList<DictionaryEntry>> ActorStudyLibrary::dictionary(const QString& word, qint64 limit)
+{
+    return m_actor.call([word, limit](LibraryRepository& repository) { return repository.dictionary(word, limit); });
+}
+
 QFuture<QList<Passage>> ActorStudyLibrary::chatPassages(const QString& query, std::optional<qint64> chapterID,
                                                         std::optional<qint64> start, std::optional<qint64> end,
                                                         std::optional<qint64> volume, std::optional<qint64> page,
@@ -117,18 +132,4 @@ QFuture<QList<Commentary>> ActorStudyLibrary::chatCommentaries(const QString& qu
     return m_actor.call([=](LibraryRepository& repository) {
         return repository.chatCommentaries(query, sourceID, chapterID, start, end, checkedOnly, limit);
     });
-}
-
-QFuture<QList<Passage>> StudyLibrary::chatPassages(const QString&, std::optional<qint64>, std::optional<qint64>,
-                                                   std::optional<qint64>, std::optional<qint64>, std::optional<qint64>,
-                                                   qint64)
-{
-    return QtFuture::makeReadyFuture(QList<Passage>());
-}
-
-QFuture<QList<Commentary>> StudyLibrary::chatCommentaries(const QString&, const std::optional<QString>&,
-                                                          std::optional<qint64>, std::optional<qint64>,
-                                                          std::optional<qint64>, bool, qint64)
-{
-    return QtFuture::makeReadyFuture(QList<Commentary>());
 }

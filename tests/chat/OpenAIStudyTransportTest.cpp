@@ -3,6 +3,7 @@
 #include "library/APIKeyStore.h"
 #include "library/NetworkError.h"
 #include "state/AppLanguage.h"
+#include "state/Consent.h"
 #include "state/Defaults.h"
 #include "support/AIServiceStandIn.h"
 #include "support/AwaitTask.h"
@@ -18,7 +19,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString consentKey = QStringLiteral("studyChatConsent.v1");
+const QString consentKey = Consents::key(Consent::studyChat);
 const QString apiKey = QStringLiteral("sk-chat-77c1");
 using Kind = ChatConnectionError::Kind;
 

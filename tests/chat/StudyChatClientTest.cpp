@@ -8,6 +8,7 @@
 #include "chat/StudyChatError.h"
 #include "library/APIKeyStore.h"
 #include "library/NetworkError.h"
+#include "state/Consent.h"
 #include "state/Defaults.h"
 #include "support/AwaitTask.h"
 #include "support/PrivateSession.h"
@@ -26,7 +27,7 @@ using namespace ResponsesReplies;
 
 namespace {
 
-const QString consentKey = QStringLiteral("studyChatConsent.v1");
+const QString consentKey = Consents::key(Consent::studyChat);
 const QString apiKey = QStringLiteral("sk-loop-31d0");
 const QString question = QStringLiteral("ما حكم الماء المطلق؟");
 const QString responses = AIServiceStandIn::responsesPath;
