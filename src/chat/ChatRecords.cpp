@@ -19,30 +19,49 @@ QJsonObject ChatAnswer::toJson() const
                        {QStringLiteral("blocks"), blockArray}};
 }
 
-std::optional<ChatAnswer> ChatAnswer::fromJson(const QJsonObject& object)
+namespace {
+
+// An answer's shape, shared by the verified answer and the model's draft:
+// {"insufficientEvidence": bool, "blocks": [{"text": string, "citations": [...]}]},
+// each citation read by readCitation; absent when any part is missing or of
+// the wrong type.
+template <typename Answer, typename Block, typename ReadCitation>
+std::optional<Answer> readAnswer(const QJsonObject& object, ReadCitation readCitation)
 {
     const QJsonValue flag = object.value(QStringLiteral("insufficientEvidence"));
     const QJsonValue blockArray = object.value(QStringLiteral("blocks"));
     if (!flag.isBool() || !blockArray.isArray())
         return std::nullopt;
-    ChatAnswer answer;
+    Answer answer;
     answer.insufficientEvidence = flag.toBool();
     for (const QJsonValue& blockValue : blockArray.toArray()) {
         const QJsonValue text = blockValue.toObject().value(QStringLiteral("text"));
         const QJsonValue citations = blockValue.toObject().value(QStringLiteral("citations"));
         if (!blockValue.isObject() || !text.isString() || !citations.isArray())
             return std::nullopt;
-        ChatAnswerBlock block{text.toString(), {}};
+        Block block{text.toString(), {}};
         for (const QJsonValue& citationValue : citations.toArray()) {
-            const QJsonValue id = citationValue.toObject().value(QStringLiteral("evidenceID"));
-            const QJsonValue quote = citationValue.toObject().value(QStringLiteral("quote"));
-            if (!citationValue.isObject() || !id.isString() || !quote.isString())
+            const auto citation = citationValue.isObject() ? readCitation(citationValue.toObject()) : std::nullopt;
+            if (!citation)
                 return std::nullopt;
-            block.citations.append(ChatCitation{id.toString(), quote.toString()});
+            block.citations.append(*citation);
         }
         answer.blocks.append(block);
     }
     return answer;
+}
+
+} // namespace
+
+std::optional<ChatAnswer> ChatAnswer::fromJson(const QJsonObject& object)
+{
+    return readAnswer<ChatAnswer, ChatAnswerBlock>(object, [](const QJsonObject& citation) -> std::optional<ChatCitation> {
+        const QJsonValue id = citation.value(QStringLiteral("evidenceID"));
+        const QJsonValue quote = citation.value(QStringLiteral("quote"));
+        if (!id.isString() || !quote.isString())
+            return std::nullopt;
+        return ChatCitation{id.toString(), quote.toString()};
+    });
 }
 
 std::optional<ChatAnswerDraft> ChatAnswerDraft::fromJson(const QByteArray& utf8)
@@ -51,30 +70,13 @@ std::optional<ChatAnswerDraft> ChatAnswerDraft::fromJson(const QByteArray& utf8)
     const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
-    const QJsonObject object = document.object();
-    const QJsonValue flag = object.value(QStringLiteral("insufficientEvidence"));
-    const QJsonValue blockArray = object.value(QStringLiteral("blocks"));
-    if (!flag.isBool() || !blockArray.isArray())
-        return std::nullopt;
-    ChatAnswerDraft draft;
-    draft.insufficientEvidence = flag.toBool();
-    for (const QJsonValue& blockValue : blockArray.toArray()) {
-        const QJsonValue text = blockValue.toObject().value(QStringLiteral("text"));
-        const QJsonValue citations = blockValue.toObject().value(QStringLiteral("citations"));
-        if (!blockValue.isObject() || !text.isString() || !citations.isArray())
+    return readAnswer<ChatAnswerDraft, Block>(document.object(), [](const QJsonObject& citation) -> std::optional<Citation> {
+        const QJsonValue id = citation.value(QStringLiteral("evidenceID"));
+        const std::optional<qint64> index = ChatJson::integral(citation.value(QStringLiteral("quoteIndex")));
+        if (!id.isString() || !index)
             return std::nullopt;
-        Block block{text.toString(), {}};
-        for (const QJsonValue& citationValue : citations.toArray()) {
-            const QJsonValue id = citationValue.toObject().value(QStringLiteral("evidenceID"));
-            const std::optional<qint64> index
-                = ChatJson::integral(citationValue.toObject().value(QStringLiteral("quoteIndex")));
-            if (!citationValue.isObject() || !id.isString() || !index)
-                return std::nullopt;
-            block.citations.append(Citation{id.toString(), *index});
-        }
-        draft.blocks.append(block);
-    }
-    return draft;
+        return Citation{id.toString(), *index};
+    });
 }
 
 size_t qHash(const ChatCitation& c, size_t seed) { return qHashMulti(seed, c.evidenceID, c.quote); }
