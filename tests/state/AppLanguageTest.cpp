@@ -117,6 +117,7 @@ TEST(StringTable, CoversTheTextsTheCodeLooksUp)
     // What the notes store reports when the notes file fails.
     texts.append(QStringLiteral("Notes could not be saved: %@"));
     texts.append(QStringLiteral("Notes could not be read: %@"));
+    texts.append(QStringLiteral("The settings could not be read and start from their defaults. The unreadable file was kept as %@."));
 
     for (const QString& text : texts)
         EXPECT_NE(arabicOf(text), text) << text.toStdString();
