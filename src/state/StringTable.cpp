@@ -71,6 +71,8 @@ constexpr StringTable::Entry table[] = {
      u"المتن"},
     {u"Full book page; no synchronized correspondence asserted",
      u"صفحة كاملة من الكتاب؛ دون ادّعاء تطابق متزامن"},
+    {u"Reading passage not found.",
+     u"لم يُعثر على فقرة القراءة."},
     {u"Ask a question of up to 4,000 characters.",
      u"اكتب سؤالًا لا يتجاوز ٤٠٠٠ حرف."},
     {u"Allow Sending Chat Questions and Text Excerpts to OpenAI",

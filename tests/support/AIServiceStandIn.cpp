@@ -3,7 +3,9 @@
 #include "library/OpenAIService.h"
 
 #include <QHttpServerRequest>
+#include <QHttpServerResponder>
 #include <QHttpServerResponse>
+#include <QTcpSocket>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaEnum>
@@ -34,16 +36,8 @@ QJsonObject AIServiceStandIn::Request::json() const { return QJsonDocument::from
 AIServiceStandIn::AIServiceStandIn()
 {
     for (const QString& path : {embeddingsPath, responsesPath}) {
-        m_server.route(path, [this, path](const QHttpServerRequest& request) {
-            m_requests.append(Request{methodName(request.method()), path, request.headers(), request.body()});
-            Reply reply = m_script[path].isEmpty()
-                ? error(500, QStringLiteral("The stand-in has no reply scripted for ") + path)
-                : m_script[path].takeFirst();
-            QHttpServerResponse response(QByteArrayLiteral("application/json"), reply.body,
-                                         QHttpServerResponse::StatusCode(reply.status));
-            for (auto& [name, value] : reply.headers)
-                response.addHeader(QByteArray(name), QByteArray(value));
-            return response;
+        m_server.route(path, [this, path](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+            answer(path, Request{methodName(request.method()), path, request.headers(), request.body()}, responder);
         });
     }
     m_port = m_server.listen(QHostAddress::LocalHost, 0);
@@ -57,6 +51,7 @@ AIServiceStandIn::AIServiceStandIn()
 
 AIServiceStandIn::~AIServiceStandIn()
 {
+    m_held.clear();
     if (m_hadAddress)
         qputenv(OpenAIService::addressVariable, m_previousAddress);
     else
@@ -72,7 +67,49 @@ QUrl AIServiceStandIn::address() const
     return url;
 }
 
-void AIServiceStandIn::enqueue(const QString& path, Reply reply) { m_script[path].append(std::move(reply)); }
+void AIServiceStandIn::enqueue(const QString& path, Reply reply)
+{
+    m_script[path].append([reply = std::move(reply)](const Request&) { return reply; });
+}
+
+void AIServiceStandIn::enqueue(const QString& path, Script script) { m_script[path].append(std::move(script)); }
+
+AIServiceStandIn::Reply AIServiceStandIn::held() { return Reply{200, {}, {}, Delivery::held}; }
+
+AIServiceStandIn::Reply AIServiceStandIn::cut(Delivery where) { return Reply{200, QByteArrayLiteral("{\"output\": ["), {}, where}; }
+
+void AIServiceStandIn::answer(const QString& path, Request request, QHttpServerResponder& responder)
+{
+    m_requests.append(request);
+    const Reply reply = m_script[path].isEmpty()
+        ? error(500, QStringLiteral("The stand-in has no reply scripted for ") + path)
+        : m_script[path].takeFirst()(m_requests.last());
+    switch (reply.delivery) {
+    case Delivery::held:
+        m_held.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
+        return;
+    case Delivery::cutBeforeStatus:
+        responder.socket()->disconnectFromHost();
+        return;
+    case Delivery::cutAfterStatus:
+        // Promises more body than it sends.
+        responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+        responder.writeHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
+        responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size() + 400));
+        responder.writeBody(reply.body);
+        responder.socket()->flush();
+        responder.socket()->disconnectFromHost();
+        return;
+    case Delivery::whole:
+        break;
+    }
+    responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+    responder.writeHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
+    responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
+    for (const auto& [name, value] : reply.headers)
+        responder.writeHeader(name, value);
+    responder.writeBody(reply.body);
+}
 
 AIServiceStandIn::Reply AIServiceStandIn::json(const QJsonObject& body, int status)
 {

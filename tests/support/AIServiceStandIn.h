@@ -9,18 +9,27 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+#include <memory>
 #include <vector>
+
+class QHttpServerResponder;
 
 // A stand-in of the OpenAI service on 127.0.0.1, at a port the system chooses.
 // It answers "/v1/embeddings" and "/v1/responses" from the replies a test
 // scripts for each path, in order, and records every request it receives.
+// A scripted reply may be computed from its request, held unanswered until the
+// client gives up, or cut off before or after its status line.
 // While it exists, the program's OpenAI address points at it.
 class AIServiceStandIn {
 public:
+    enum class Delivery { whole, held, cutBeforeStatus, cutAfterStatus };
+
     struct Reply {
         int status = 200;
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
+        Delivery delivery = Delivery::whole;
     };
 
     struct Request {
@@ -47,6 +56,15 @@ public:
     // The next answer to a request on path. A request with nothing scripted gets
     // a 500 whose error message says so.
     void enqueue(const QString& path, Reply reply);
+    // A reply made when its request arrives, from that request.
+    using Script = std::function<Reply(const Request&)>;
+    void enqueue(const QString& path, Script script);
+
+    // Never answered; the connection stays open until the client closes it.
+    static Reply held();
+    // The connection closes before the status line, or after the status line,
+    // the headers and part of the body of a 200.
+    static Reply cut(Delivery where);
 
     static Reply json(const QJsonObject& body, int status = 200);
     // A successful embeddings reply carrying one vector.
@@ -58,10 +76,13 @@ public:
     QList<Request> requests(const QString& path) const;
 
 private:
+    void answer(const QString& path, Request request, QHttpServerResponder& responder);
+
     QHttpServer m_server;
     quint16 m_port = 0;
-    QHash<QString, QList<Reply>> m_script;
+    QHash<QString, QList<Script>> m_script;
     QList<Request> m_requests;
+    std::vector<std::unique_ptr<QHttpServerResponder>> m_held;
     QByteArray m_previousAddress;
     bool m_hadAddress = false;
 };

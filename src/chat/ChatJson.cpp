@@ -1,0 +1,58 @@
+#include "chat/ChatJson.h"
+
+#include "chat/ChatEvidence.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace ChatJson {
+
+QJsonDocument parse(const QByteArray& utf8)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw JsonReadError(error.errorString());
+    return document;
+}
+
+QString jsonString(const QJsonValue& value)
+{
+    // QJsonObject keeps its keys sorted, so the document writer sorts them.
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    const QString wrapped = QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+QJsonArray evidencePayload(const QList<ChatEvidence>& evidence)
+{
+    QJsonArray payload;
+    for (const ChatEvidence& item : evidence) {
+        QJsonObject object = item.toJson();
+        object.remove(QStringLiteral("text"));
+        QJsonArray quotations;
+        const QStringList spans = item.quotations();
+        for (qsizetype i = 0; i < spans.size(); ++i)
+            quotations.append(QJsonObject{{QStringLiteral("index"), qint64(i)}, {QStringLiteral("text"), spans[i]}});
+        object.insert(QStringLiteral("quotations"), quotations);
+        payload.append(object);
+    }
+    return payload;
+}
+
+std::optional<qint64> integral(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || number != std::floor(number) || std::fabs(number) > 9.0e15)
+        return std::nullopt;
+    return qint64(number);
+}
+
+} // namespace ChatJson
