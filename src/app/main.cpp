@@ -1,4 +1,4 @@
-#include "app/LibrarySummaryWindow.h"
+#include "app/SingleInstance.h"
 
 #include <QApplication>
 
@@ -8,9 +8,5 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Sorvik"));
     QCoreApplication::setApplicationName(QStringLiteral("Talvera Sorvik"));
     QApplication::setStyle(QStringLiteral("Fusion"));
-
-    LibrarySummaryWindow window;
-    window.show();
-    window.openLibrary();
-    return app.exec();
+    return 0;
 }
