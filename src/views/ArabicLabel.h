@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QPainter;
+
+// Right-to-left lines of Arabic text, shared by the label and the painted
+// passage rows of a list.
+namespace ArabicLines {
+
+// The reading font: the family when the process has it, else the
+// application's font, at the pixel size.
+QFont font(const QString& family, qreal pixelSize);
+
+// The text broken into lines of at most width pixels; with a line limit above
+// zero, at most that many, the last one cut with an ellipsis when text is left.
+QStringList lines(const QString& text, const QFont& font, int width, int lineLimit);
+
+// The height of those lines.
+int height(const QStringList& lines, const QFont& font);
+
+// Draws the lines right-aligned in the rectangle, right to left.
+void draw(QPainter& painter, const QRect& rect, const QStringList& lines, const QFont& font);
+
+} // namespace ArabicLines
+
+// Arabic text set in the reading font, right to left whatever the interface
+// language: the label takes the full width offered and its lines sit at the
+// right edge. Shown verbatim (never rich text, never looked up).
+class ArabicLabel : public QWidget {
+    Q_OBJECT
+public:
+    // Without a line limit it shows as many lines as the text needs.
+    ArabicLabel(const QString& text, qreal size, const QString& font, QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setLineLimit(int lineLimit);
+    int lineLimit() const { return m_lineLimit; }
+    // The lines as drawn at the current width.
+    QStringList visibleLines() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    QFont m_font;
+    int m_lineLimit = 0;
+};

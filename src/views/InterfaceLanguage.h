@@ -1,0 +1,22 @@
+#pragma once
+
+#include "state/AppLanguage.h"
+
+#include <QLocale>
+
+class StudyStore;
+
+// The interface language as the views see it: the store's choice, English
+// while none has been made.
+AppLanguage effectiveLanguage(const StudyStore& store);
+
+// The locale of a language, for the numbers and dates the views format.
+QLocale interfaceLocale(AppLanguage language);
+
+// Lays the whole application out for the language (right to left for Arabic,
+// so every window mirrors, new ones included) and makes its locale the
+// default one.
+void applyInterfaceLanguage(AppLanguage language);
+
+// Applies the store's language now and after every change of it.
+void followInterfaceLanguage(StudyStore& store);

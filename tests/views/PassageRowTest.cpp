@@ -1,0 +1,141 @@
+#include "views/ArabicLabel.h"
+#include "views/PassageRow.h"
+
+#include "state/AppAppearance.h"
+#include "state/AppLanguage.h"
+#include "support/widgets/Screenshots.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+Passage passage(qint64 position, qint64 page, QString text = QStringLiteral("الطهارة بالماء المطلق"))
+{
+    Passage p;
+    p.id = position;
+    p.chapterTitle = QStringLiteral("كتاب الطهارة");
+    p.position = position;
+    p.page = page;
+    p.text = std::move(text);
+    return p;
+}
+
+const QString longText = QStringLiteral(
+    "وإذا أراد الصلاة فليتوضأ وضوءه للصلاة ثم ليغسل وجهه ويديه إلى المرفقين ويمسح برأسه ويغسل رجليه إلى الكعبين "
+    "ولا يجزئه غير ذلك إلا أن يكون به عذر من مرض أو سفر فيتيمم بالصعيد الطيب ويمسح بوجهه ويديه");
+
+// Whether a column of the image holds a pixel far from the background.
+bool inkInColumns(const QImage& image, int from, int to, const QColor& background)
+{
+    for (int x = from; x < to; ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.lightness() - background.lightness()) > 80)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(PassageRow, CaptionPlace)
+{
+    struct Case {
+        AppLanguage language;
+        std::optional<qint64> total;
+        QString expected;
+    };
+    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
+    const QList<Case> cases{
+        {AppLanguage::english, std::nullopt, QStringLiteral("p. 37")},
+        {AppLanguage::english, 6236, QStringLiteral("12 of 6,236")},
+        {AppLanguage::arabic, std::nullopt, QStringLiteral("ص ٣٧")},
+        {AppLanguage::arabic, 6236, QStringLiteral("12 من 6,236")},
+    };
+    for (const Case& c : cases) {
+        AppLanguages::setCurrent(c.language);
+        EXPECT_EQ(passagePlace(passage(12, 37), c.total, numbers), c.expected);
+    }
+    AppLanguages::setCurrent(AppLanguage::english);
+    EXPECT_EQ(passagePlace(passage(12, 37), 6236, QLocale(QLocale::German)), QStringLiteral("12 of 6.236"))
+        << "the system's grouping, not the interface's";
+}
+
+TEST(PassageRow, TheTextStopsAtItsLineLimit)
+{
+    PassageRowContent content{passage(1, 1, longText), QStringLiteral("Amiri"), true, std::nullopt, false, false, 2};
+    const QStringList limited = PassageRowDrawing::textLines(content, 300);
+    ASSERT_EQ(limited.size(), 2);
+    EXPECT_TRUE(limited.last().endsWith(QChar(0x2026))) << limited.last().toStdString();
+
+    content.lineLimit = 0;
+    const QStringList all = PassageRowDrawing::textLines(content, 300);
+    EXPECT_GT(all.size(), 2);
+    EXPECT_EQ(all.join(QLatin1Char(' ')).simplified(), longText.simplified()) << "nothing lost when unlimited";
+    EXPECT_GT(PassageRowDrawing::heightForWidth(content, 300), PassageRowDrawing::heightForWidth({content.passage,
+        content.font, true, std::nullopt, false, false, 2}, 300));
+
+    PassageRow row(content);
+    row.resize(300, row.heightForWidth(300));
+    EXPECT_EQ(row.textLines(), all);
+}
+
+// The Arabic text sits at the right edge whatever the interface direction.
+TEST(PassageRow, ArabicLabelIsRightAlignedInBothDirections)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QGuiApplication::setLayoutDirection(direction);
+        ArabicLabel label(QStringLiteral("نص قصير"), 20, QStringLiteral("Amiri"));
+        label.resize(300, label.heightForWidth(300));
+        const QImage image = label.grab().toImage();
+        const QColor background = label.palette().color(QPalette::Window);
+        EXPECT_TRUE(inkInColumns(image, 220, 300, background));
+        EXPECT_FALSE(inkInColumns(image, 0, 150, background));
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST(PassageRow, ListScreenshots)
+{
+    const QList<PassageRowContent> rows{
+        {passage(12, 37), QStringLiteral("Amiri"), true, 6236, true, true, 4},
+        {passage(13, 38, longText), QStringLiteral("Amiri"), true, 6236, true, false, 2},
+        {passage(14, 38), QStringLiteral("No Such Font"), false, std::nullopt, false, false, 4},
+    };
+    const QList<Screenshot> shots = takeScreenshots(QStringLiteral("passage-rows"), [&] {
+        auto list = std::make_unique<QListWidget>();
+        list->setItemDelegate(new PassageRowDelegate(list.get()));
+        list->setResizeMode(QListView::Adjust);
+        for (const PassageRowContent& content : rows) {
+            auto* item = new QListWidgetItem(list.get());
+            item->setData(PassageRowDelegate::ContentRole, QVariant::fromValue(content));
+        }
+        return list;
+    }, QSize(340, 260));
+
+    for (const Screenshot& shot : shots) {
+        const QColor base = (shot.dark ? AppAppearances::darkPalette() : AppAppearances::lightPalette())
+                                .color(QPalette::Base);
+        EXPECT_EQ(pixelAt(shot.image, {170, 255}).rgb(), base.rgb()) << shot.suffix().toStdString();
+        // The passage text starts at the right edge in both languages.
+        EXPECT_TRUE(inkInColumns(shot.image.copy(0, 0, 340, 30), 260, 334, base)) << shot.suffix().toStdString();
+        // The current-place mark is drawn in the accent colour at the caption's
+        // leading end: the left in English, the right in Arabic.
+        const QColor accent = (shot.dark ? AppAppearances::darkPalette() : AppAppearances::lightPalette())
+                                  .color(QPalette::Highlight);
+        const QRect leading = shot.language == AppLanguage::arabic ? QRect(300, 30, 40, 40) : QRect(0, 30, 40, 40);
+        bool found = false;
+        for (int x = leading.left(); x < leading.right() && !found; ++x) {
+            for (int y = leading.top(); y < leading.bottom() && !found; ++y)
+            {
+                const QColor c = pixelAt(shot.image, {x, y});
+                found = qAbs(c.red() - accent.red()) + qAbs(c.green() - accent.green())
+                        + qAbs(c.blue() - accent.blue()) < 30;
+            }
+        }
+        EXPECT_TRUE(found) << shot.suffix().toStdString();
+    }
+}
