@@ -72,7 +72,8 @@ const Goal goals[] = {
     {"CommentaryFallbackShort", 150, {}},
     {"CommentaryFallbackLong", 150, {}},
     {"Roots", {}, {}},
-    {"Dictionary", {}, {}},
+    {"Dictionary", 1, {}},
+    {"BookPageStep", 2, {}},
 };
 const double peakMemoryGoalMB = 60;
 

@@ -111,6 +111,7 @@ CREATE INDEX IF NOT EXISTS passages_position ON passages(position);
 CREATE INDEX IF NOT EXISTS links_passage ON links(passage_id);
 CREATE INDEX IF NOT EXISTS links_unit ON links(unit_id);
 CREATE INDEX IF NOT EXISTS units_place ON units(source_id, volume, page);
+CREATE INDEX IF NOT EXISTS units_source ON units(source_id, id);
 CREATE INDEX IF NOT EXISTS dictionary_root ON dictionary(root);
 CREATE INDEX IF NOT EXISTS source_notes_passage ON source_notes(passage_id);
 )sql");

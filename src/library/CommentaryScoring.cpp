@@ -1,6 +1,7 @@
 #include "library/CommentaryScoring.h"
 
 #include "library/ArabicText.h"
+#include "library/CancelledError.h"
 #include "library/SearchWords.h"
 
 #include <QHash>
@@ -14,17 +15,26 @@ const qsizetype longQuery = 6;
 const qsizetype maximumSampledWords = 82; // gives at most 80 sampled runs
 const qsizetype wordsNeededInLongQuery = 6;
 const qsizetype phrasesNeeded = 2;
+// Words read between two looks at the cancellation token.
+const qsizetype wordsPerCancellationCheck = 1024;
 
 QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
 } // namespace
 
-CommentaryScoring::CommentaryScoring(const QString& normalizedQuery)
+CommentaryScoring::CommentaryScoring(const QString& normalizedQuery,
+                                     const std::shared_ptr<std::atomic_bool>& cancelled)
     : m_words(SearchWords::split(normalizedQuery))
 {
-    for (const QString& word : m_words) {
-        if (!m_distinct.contains(word))
-            m_distinct.append(word);
+    QSet<QStringView> seen;
+    seen.reserve(m_words.size());
+    for (qsizetype i = 0; i < m_words.size(); ++i) {
+        if (cancelled && i % wordsPerCancellationCheck == 0 && cancelled->load())
+            throw CancelledError();
+        if (!seen.contains(m_words[i])) {
+            seen.insert(m_words[i]);
+            m_distinct.append(m_words[i]);
+        }
     }
     m_last = m_words.last();
     m_lastIsPrefix = SearchWords::matchesAsPrefix(m_last);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 // The inexact stage of commentary search: which full-text candidates to fetch
@@ -11,7 +13,10 @@
 class CommentaryScoring {
 public:
     // The words of a query that ArabicText::normalize produced; at least one.
-    explicit CommentaryScoring(const QString& normalizedQuery);
+    // A pasted text can hold tens of thousands of words, so reading them checks
+    // the token and throws CancelledError once it is set.
+    explicit CommentaryScoring(const QString& normalizedQuery,
+                               const std::shared_ptr<std::atomic_bool>& cancelled = {});
 
     // Full-text alternatives for the candidates: every word (the last as a
     // prefix) for a short query, sampled runs of three words for a long one.

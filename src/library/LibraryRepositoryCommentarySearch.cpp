@@ -41,7 +41,7 @@ QList<BookHit> LibraryRepository::searchBooks(const QString& query, const std::o
 
     QList<Commentary> units = unitsMatching(*phrase, sourceID, limit);
     if (units.isEmpty() && !exactOnly) {
-        const CommentaryScoring scoring(ArabicText::normalize(query));
+        const CommentaryScoring scoring(ArabicText::normalize(query), cancelled);
         struct Scored {
             double score;
             Commentary unit;

@@ -42,24 +42,37 @@ QList<DictionaryEntry> LibraryRepository::dictionary(const QString& word, qint64
         if (root != key)
             others.append(root);
     }
-    const QString placeholders = QStringList(others.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    const QString inOthers = QStringLiteral(" IN (")
+        + QStringList(others.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
 
-    QString sql = QStringLiteral("SELECT d.id,d.headword,d.text,d.volume,d.page FROM dictionary d\nWHERE d.root=?");
-    if (!others.isEmpty())
-        sql += QStringLiteral(" OR d.root IN (") + placeholders + QLatin1Char(')');
-    sql += QStringLiteral(" OR d.id IN (SELECT rowid FROM dictionary_search WHERE dictionary_search MATCH ?)\n"
-                          "ORDER BY CASE WHEN d.root=? THEN 0");
-    if (!others.isEmpty())
-        sql += QStringLiteral(" WHEN d.root IN (") + placeholders + QStringLiteral(") THEN 1");
-    sql += QStringLiteral(" ELSE 2 END,d.id LIMIT ?");
-
-    QList<Argument> arguments{key};
-    for (const QString& root : others)
-        arguments.append(root);
+    // Entries filed under the word, then under its other roots, then those only
+    // the full text finds, each group by id. Asked as one OR, the database had
+    // to fetch every full-text match (a common word matches thousands of
+    // definitions) and sort them all for the first few; asked group by group,
+    // each group stops at the limit, and the full-text group is read in rowid
+    // order straight from the index.
+    const QString columns = QStringLiteral("d.id,d.headword,d.text,d.volume,d.page");
+    QString sql = QStringLiteral("SELECT * FROM (SELECT ") + columns
+        + QStringLiteral(",0 AS g FROM dictionary d WHERE d.root=? ORDER BY d.id LIMIT ?)");
+    QList<Argument> arguments{key, limit};
+    if (!others.isEmpty()) {
+        sql += QStringLiteral(" UNION ALL SELECT * FROM (SELECT ") + columns
+            + QStringLiteral(",1 FROM dictionary d WHERE d.root") + inOthers + QStringLiteral(" ORDER BY d.id LIMIT ?)");
+        for (const QString& root : others)
+            arguments.append(root);
+        arguments.append(limit);
+    }
+    // A NULL root belongs to no root group, so the full-text group keeps it.
+    sql += QStringLiteral(" UNION ALL SELECT * FROM (SELECT ") + columns
+        + QStringLiteral(",2 FROM dictionary_search CROSS JOIN dictionary d ON d.id=dictionary_search.rowid "
+                         "WHERE dictionary_search MATCH ? AND NOT COALESCE(d.root=?")
+        + (others.isEmpty() ? QString() : QStringLiteral(" OR d.root") + inOthers)
+        + QStringLiteral(",0) ORDER BY dictionary_search.rowid LIMIT ?) ORDER BY g,id LIMIT ?");
     arguments.append(phrase);
     arguments.append(key);
     for (const QString& root : others)
         arguments.append(root);
+    arguments.append(limit);
     arguments.append(limit);
 
     return rows<DictionaryEntry>(sql, arguments, [](const Row& row) {

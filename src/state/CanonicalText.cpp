@@ -1,14 +1,12 @@
 #include "state/CanonicalText.h"
 
-#include <QTextBoundaryFinder>
-
 #include <algorithm>
 
 namespace {
 
 QString decomposed(const QString& text) { return text.normalized(QString::NormalizationForm_D); }
 
-// Appends one cluster in its decomposed spelling; a single code unit with no
+// Appends one character in its decomposed spelling; a single code unit with no
 // decomposition is already in that form, which spares most of the text a copy.
 void appendDecomposed(QString& out, QStringView cluster)
 {
@@ -18,51 +16,98 @@ void appendDecomposed(QString& out, QStringView cluster)
         out.append(decomposed(cluster.toString()));
 }
 
+// Decomposed, without its non-spacing marks, case-folded: the spelling in
+// which letter case and diacritics no longer tell two texts apart.
+void appendFolded(QString& out, QStringView text)
+{
+    if (text.size() == 1 && text.front().decompositionTag() == QChar::NoDecomposition) {
+        if (text.front().category() != QChar::Mark_NonSpacing)
+            out.append(text.front().toCaseFolded());
+        return;
+    }
+    QString kept;
+    const QString spelled = decomposed(text.toString());
+    for (qsizetype i = 0; i < spelled.size(); ++i) {
+        const qsizetype units = spelled.at(i).isHighSurrogate() && i + 1 < spelled.size() ? 2 : 1;
+        const char32_t c = units == 2 ? QChar::surrogateToUcs4(spelled.at(i), spelled.at(i + 1)) : spelled.at(i).unicode();
+        if (QChar::category(c) != QChar::Mark_NonSpacing)
+            kept.append(QStringView(spelled).mid(i, units));
+        i += units - 1;
+    }
+    out.append(kept.toCaseFolded());
+}
+
+QString folded(const QString& text)
+{
+    QString out;
+    appendFolded(out, text);
+    return out;
+}
+
 } // namespace
 
 CanonicalText::CanonicalText(const QString& text) : m_text(text) {}
 
-void CanonicalText::prepare() const
+const TextClusters& CanonicalText::clusters() const
 {
-    if (m_prepared)
-        return;
-    m_prepared = true;
-    const QString& text = m_text;
-    m_decomposed.reserve(text.size());
-    m_boundaries.append(0);
-    m_decomposedBoundaries.append(0);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype previous = 0;
-    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
-        appendDecomposed(m_decomposed, QStringView(text).mid(previous, next - previous));
-        m_boundaries.append(next);
-        m_decomposedBoundaries.append(m_decomposed.size());
-        previous = next;
+    if (!m_clusters)
+        m_clusters.emplace(m_text);
+    return *m_clusters;
+}
+
+template<typename Respell>
+CanonicalText::Spelling CanonicalText::spelled(const TextClusters& clusters, Respell respell)
+{
+    Spelling spelling;
+    spelling.text.reserve(clusters.text().size());
+    spelling.starts.reserve(clusters.size() + 1);
+    spelling.starts.append(0);
+    for (qsizetype i = 0; i < clusters.size(); ++i) {
+        respell(spelling.text, clusters.at(i));
+        spelling.starts.append(spelling.text.size());
+    }
+    return spelling;
+}
+
+std::optional<TextRange> CanonicalText::findIn(const Spelling& spelling, const QString& wanted, qint64 from) const
+{
+    if (wanted.isEmpty())
+        return std::nullopt;
+    const TextClusters& characters = clusters();
+    const qsizetype first = std::lower_bound(characters.starts().cbegin(), characters.starts().cend(), from)
+        - characters.starts().cbegin();
+    if (first > characters.size())
+        return std::nullopt;
+    const auto& starts = spelling.starts;
+    qsizetype at = starts.at(first);
+    for (;;) {
+        at = spelling.text.indexOf(wanted, at);
+        if (at < 0)
+            return std::nullopt;
+        // The last character that starts here, so one spelled as nothing (a
+        // lone mark) before the match is not taken into it.
+        const auto begin = std::upper_bound(starts.cbegin(), starts.cend(), at) - 1;
+        const auto end = std::lower_bound(begin, starts.cend(), at + wanted.size());
+        if (*begin == at && end != starts.cend() && *end == at + wanted.size()) {
+            const qsizetype location = characters.start(begin - starts.cbegin());
+            return TextRange::between(location, characters.start(end - starts.cbegin()));
+        }
+        ++at;
     }
 }
 
 std::optional<TextRange> CanonicalText::find(const QString& needle, qint64 from) const
 {
-    const QString wanted = decomposed(needle);
-    if (wanted.isEmpty())
-        return std::nullopt;
-    prepare();
-    const auto firstCluster = std::lower_bound(m_boundaries.cbegin(), m_boundaries.cend(), from);
-    if (firstCluster == m_boundaries.cend())
-        return std::nullopt;
-    qsizetype at = m_decomposedBoundaries.at(firstCluster - m_boundaries.cbegin());
-    for (;;) {
-        at = m_decomposed.indexOf(wanted, at);
-        if (at < 0)
-            return std::nullopt;
-        const auto begin = std::lower_bound(m_decomposedBoundaries.cbegin(), m_decomposedBoundaries.cend(), at);
-        const auto end = std::lower_bound(begin, m_decomposedBoundaries.cend(), at + wanted.size());
-        if (*begin == at && end != m_decomposedBoundaries.cend() && *end == at + wanted.size()) {
-            const qsizetype location = m_boundaries.at(begin - m_decomposedBoundaries.cbegin());
-            return TextRange{location, m_boundaries.at(end - m_decomposedBoundaries.cbegin()) - location};
-        }
-        ++at;
-    }
+    if (!m_decomposed)
+        m_decomposed = spelled(clusters(), appendDecomposed);
+    return findIn(*m_decomposed, decomposed(needle), from);
+}
+
+std::optional<TextRange> CanonicalText::findIgnoringCaseAndMarks(const QString& needle, qint64 from) const
+{
+    if (!m_folded)
+        m_folded = spelled(clusters(), appendFolded);
+    return findIn(*m_folded, folded(needle), from);
 }
 
 bool CanonicalText::equivalent(const QString& a, const QString& b)

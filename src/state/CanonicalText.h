@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/TextRange.h"
+#include "state/TextClusters.h"
 
 #include <QList>
 #include <QString>
@@ -24,17 +25,32 @@ public:
     // when another spelling matched. An empty needle is never found.
     std::optional<TextRange> find(const QString& needle, qint64 from = 0) const;
 
+    // The first occurrence at or after `from`, ignoring letter case and
+    // diacritics: both sides are decomposed and lose their non-spacing marks
+    // (so a hamza or madda on alef is ignored, while alef wasla, alef maksura
+    // and tatweel are letters of their own) and are case-folded. The range
+    // covers whole characters of the text, with any marks they carry.
+    std::optional<TextRange> findIgnoringCaseAndMarks(const QString& needle, qint64 from = 0) const;
+
+    // The text's characters, the index that both finds map their matches back through.
+    const TextClusters& clusters() const;
+
     static bool equivalent(const QString& a, const QString& b);
     static bool contains(const QString& text, const QString& needle);
 
 private:
-    void prepare() const;
+    // The text respelled one character at a time, with where each character
+    // starts in the respelling, so that a match in it maps back to characters.
+    struct Spelling {
+        QString text;
+        QList<qsizetype> starts;
+    };
+    template<typename Respell>
+    static Spelling spelled(const TextClusters& clusters, Respell respell);
+    std::optional<TextRange> findIn(const Spelling& spelling, const QString& wanted, qint64 from) const;
 
     QString m_text;
-    mutable bool m_prepared = false;
-    // The text decomposed one character (grapheme cluster) at a time, with the
-    // cluster boundaries in both spellings so that a match maps back.
-    mutable QString m_decomposed;
-    mutable QList<qsizetype> m_boundaries;
-    mutable QList<qsizetype> m_decomposedBoundaries;
+    mutable std::optional<TextClusters> m_clusters;
+    mutable std::optional<Spelling> m_decomposed;
+    mutable std::optional<Spelling> m_folded;
 };

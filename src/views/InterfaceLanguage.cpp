@@ -2,7 +2,39 @@
 
 #include "state/StudyStore.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+// Gives every window the interface locale as it is first polished. The
+// process-wide default locale is left alone: worker threads read it, and
+// QLocale::setDefault is only safe before they start.
+class WindowLocales : public QObject {
+public:
+    explicit WindowLocales(StudyStore& store)
+        : QObject(&store)
+        , m_store(&store)
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() && m_store)
+                widget->setLocale(interfaceLocale(effectiveLanguage(*m_store)));
+        }
+        return false;
+    }
+
+private:
+    QPointer<StudyStore> m_store;
+};
+
+} // namespace
 
 AppLanguage effectiveLanguage(const StudyStore& store)
 {
@@ -17,12 +49,15 @@ QLocale interfaceLocale(AppLanguage language)
 void applyInterfaceLanguage(AppLanguage language)
 {
     QGuiApplication::setLayoutDirection(language == AppLanguage::arabic ? Qt::RightToLeft : Qt::LeftToRight);
-    QLocale::setDefault(interfaceLocale(language));
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->setLocale(interfaceLocale(language));
 }
 
 void followInterfaceLanguage(StudyStore& store)
 {
     applyInterfaceLanguage(effectiveLanguage(store));
+    if (qApp)
+        qApp->installEventFilter(new WindowLocales(store));
     // Read from the store, not the process-wide language, so the order in
     // which the two are updated does not matter here.
     QObject::connect(&store, &StudyStore::languageChanged, &store,

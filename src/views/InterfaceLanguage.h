@@ -14,9 +14,10 @@ AppLanguage effectiveLanguage(const StudyStore& store);
 QLocale interfaceLocale(AppLanguage language);
 
 // Lays the whole application out for the language (right to left for Arabic,
-// so every window mirrors, new ones included) and makes its locale the
-// default one.
+// so every window mirrors, new ones included) and gives the open windows its
+// locale.
 void applyInterfaceLanguage(AppLanguage language);
 
-// Applies the store's language now and after every change of it.
+// Applies the store's language now and after every change of it; windows
+// made later take its locale when they are first polished.
 void followInterfaceLanguage(StudyStore& store);

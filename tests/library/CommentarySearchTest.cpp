@@ -115,6 +115,17 @@ TEST_F(CommentarySearchTest, CancellationStopsOnlyTheScoredStage)
     EXPECT_EQ(ids(repository->searchBooks(QStringLiteral("الطهار"), std::nullopt, 100, false, cancelled)).size(), 5);
 }
 
+// A pasted text of thousands of words that no unit holds finds no candidate to
+// score, so only the reading of its words can notice that the search is stale.
+TEST_F(CommentarySearchTest, CancellationStopsReadingALongPastedQuery)
+{
+    const QString pasted = QStringList(5000, QStringLiteral("غائب")).join(QLatin1Char(' '));
+    const auto cancelled = std::make_shared<std::atomic_bool>(true);
+    EXPECT_THROW(repository->searchBooks(pasted, std::nullopt, 100, false, cancelled), CancelledError);
+    cancelled->store(false);
+    EXPECT_TRUE(repository->searchBooks(pasted, std::nullopt, 100, false, cancelled).isEmpty());
+}
+
 TEST_F(CommentarySearchTest, QueryOfNothingNeverReachesTheDatabase)
 {
     // Even with the full-text table gone, a query that normalises to nothing is no error.

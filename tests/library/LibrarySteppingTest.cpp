@@ -54,6 +54,20 @@ TEST_F(SteppingTest, BookPagesStepByIdAndStopAtBothEndsOfTheSource)
     EXPECT_EQ(repository->adjacentBookPage(QStringLiteral("quenor"), 101, false, 1, false)->unit.id, 100);
 }
 
+// A page turn reads the next unit of one work by id; without an index on that
+// pair the database sorts the whole work for every turn.
+TEST_F(SteppingTest, BookPageStepReadsTheWorkInIdOrderWithoutSorting)
+{
+    for (const QString comparison : {QStringLiteral("> ? ORDER BY u.id ASC"), QStringLiteral("< ? ORDER BY u.id DESC")}) {
+        const QStringList plan = repository->rows<QString>(
+            QStringLiteral("EXPLAIN QUERY PLAN SELECT u.id FROM units u JOIN sources s ON s.id=u.source_id "
+                           "WHERE u.source_id=? AND u.id ") + comparison + QStringLiteral(" LIMIT 1"),
+            {QStringLiteral("quenor"), qint64(100)}, [](const LibraryRepository::Row& row) { return row.text(3); });
+        SCOPED_TRACE(plan.join(QLatin1Char('\n')).toStdString());
+        EXPECT_FALSE(plan.join(QLatin1Char(' ')).contains(QStringLiteral("TEMP B-TREE")));
+    }
+}
+
 TEST_F(SteppingTest, BookPageWithoutQualifyingLinkHasNoPassage)
 {
     // Unit 103's only link is a candidate: stepped to either way, linked only without checkedOnly.

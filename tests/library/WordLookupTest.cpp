@@ -1,6 +1,7 @@
 #include "support/FixtureLibrary.h"
 
 #include "LibraryBuilder.h"
+#include "library/ArabicText.h"
 #include "library/LibraryError.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,61 @@ TEST(Dictionary, StoredRootsLeadToTheirEntries)
     FixtureLibrary fixture(wordsSql(), QStringLiteral("INSERT INTO word_roots VALUES ('كاتب','كاتب كتب');"));
     auto repository = fixture.open();
     EXPECT_EQ(ids(repository->dictionary(QStringLiteral("كاتب"), 30)), (QList<qint64>{2, 3}));
+}
+
+// The dictionary's groups, stated the plain way as one OR over the root column
+// and the full-text match, ordered and cut in one go: the lookup must give the
+// same entries in the same order for every word and limit.
+QList<qint64> plainLookup(LibraryRepository& repository, const QString& word, qint64 limit)
+{
+    const QString normalized = ArabicText::normalize(word);
+    const QString key = QString(normalized).remove(QLatin1Char(' '));
+    QStringList others;
+    for (const QString& root : repository.roots(word).roots)
+        if (root != key)
+            others.append(root);
+    const QString in = QStringLiteral(" OR d.root IN (") + QStringList(others.size(), QStringLiteral("?")).join(',') + ")";
+    QList<LibraryRepository::Argument> arguments{key};
+    for (const QString& root : others)
+        arguments.append(root);
+    arguments.append(QLatin1Char('"') + normalized + QLatin1Char('"'));
+    arguments.append(key);
+    for (const QString& root : others)
+        arguments.append(root);
+    arguments.append(limit);
+    return repository.rows<qint64>(
+        QStringLiteral("SELECT d.id FROM dictionary d WHERE d.root=?") + (others.isEmpty() ? QString() : in)
+            + QStringLiteral(" OR d.id IN (SELECT rowid FROM dictionary_search WHERE dictionary_search MATCH ?) "
+                             "ORDER BY CASE WHEN d.root=? THEN 0")
+            + (others.isEmpty() ? QString() : QStringLiteral(" WHEN d.root IN (")
+                                       + QStringList(others.size(), QStringLiteral("?")).join(',') + ") THEN 1")
+            + QStringLiteral(" ELSE 2 END,d.id LIMIT ?"),
+        arguments, [](const LibraryRepository::Row& row) { return row.integer(0); });
+}
+
+TEST(Dictionary, GroupsMatchThePlainSingleQueryForEveryWordAndLimit)
+{
+    // Entries without a root, entries whose text names the word under other
+    // roots, and more of each than the smaller limits.
+    FixtureLibrary fixture(wordsSql() + QStringLiteral(R"sql(
+INSERT INTO dictionary VALUES (7,'مكتبة','موضع الكتاب',1,7,NULL);
+INSERT INTO dictionary VALUES (8,'كتيب','كتاب صغير',1,8,'كتب');
+INSERT INTO dictionary VALUES (9,'سطر','الكتاب سطور',1,9,'سطر');
+INSERT INTO dictionary VALUES (10,'قائل','من قال الكلام',1,10,'قول');
+INSERT INTO dictionary VALUES (11,'كتاب','الكتاب',1,11,'الكتاب');
+INSERT INTO dictionary VALUES (12,'كلم','الكلام',1,12,NULL);
+)sql"), QStringLiteral("INSERT INTO word_roots VALUES ('كاتب','كاتب كتب سطر');"));
+    auto repository = fixture.open();
+    const QStringList words{QStringLiteral("الكتاب"), QStringLiteral("كتاب"), QStringLiteral("كاتب"),
+                            QStringLiteral("الكلام"), QStringLiteral("قال"), QStringLiteral("الكتاب معروف"),
+                            QStringLiteral("يكتبون"), QStringLiteral("سفر"), QStringLiteral("غائب")};
+    for (const QString& word : words) {
+        for (const qint64 limit : {1, 2, 3, 30}) {
+            SCOPED_TRACE((word + QLatin1Char(' ') + QString::number(limit)).toStdString());
+            EXPECT_EQ(ids(repository->dictionary(word, limit)), plainLookup(*repository, word, limit));
+        }
+    }
+    EXPECT_EQ(ids(repository->dictionary(QStringLiteral("الكتاب"), 30)), (QList<qint64>{4, 11, 2, 3, 8, 1, 7, 9}));
 }
 
 } // namespace

@@ -41,17 +41,20 @@ TEST_F(InterfaceLanguageTest, TheApplicationMirrorsAndFormatsInTheChosenLanguage
 {
     followInterfaceLanguage(*store);
     EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight) << "no language chosen counts as English";
-    EXPECT_EQ(QLocale().name().left(2), QStringLiteral("en"));
+    const QLocale processDefault;
 
     store->setLanguage(AppLanguage::arabic);
     EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
-    EXPECT_EQ(QLocale().language(), QLocale::Arabic);
     QWidget window;
+    window.ensurePolished();
     EXPECT_EQ(window.layoutDirection(), Qt::RightToLeft) << "a new top-level window";
+    EXPECT_EQ(window.locale().language(), QLocale::Arabic);
+    EXPECT_EQ(QLocale(), processDefault) << "worker threads read the default locale: it never changes";
 
     store->setLanguage(std::nullopt);
     EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(window.layoutDirection(), Qt::LeftToRight) << "an open window follows";
+    EXPECT_EQ(window.locale().language(), QLocale::English);
 }
 
 TEST_F(InterfaceLanguageTest, AChangeOfLanguageRebuildsTheChildLater)
