@@ -1,10 +1,12 @@
 #include "library/MeaningSearch.h"
 
 #include "library/APIKeyStore.h"
+#include "library/CancelledError.h"
 #include "library/MeaningSearchError.h"
 #include "library/OpenAIService.h"
 #include "library/Resources.h"
 #include "state/AppLanguage.h"
+#include "state/Consent.h"
 #include "state/Defaults.h"
 
 #include <QCoroFuture>
@@ -20,12 +22,6 @@ const QString indexResource = QStringLiteral("matn-embeddings.bin");
 
 // The cache is emptied when a new vector arrives while it holds more than this.
 constexpr qsizetype recentLimit = 50;
-
-bool consentGiven()
-{
-    const QVariant consent = Defaults::standard().value(QStringLiteral("meaningSearchConsent.v1"));
-    return consent.typeId() == QMetaType::Bool && consent.toBool();
-}
 
 // The part of an embeddings reply the search reads; absent when the body does
 // not have that shape.
@@ -79,12 +75,18 @@ MeaningSearch::~MeaningSearch() = default;
 
 bool MeaningSearch::isAvailable() { return Resources::file(indexResource).has_value(); }
 
-QCoro::Task<QList<VectorIndex::Match>> MeaningSearch::search(QString query, qsizetype limit)
+QCoro::Task<QList<VectorIndex::Match>> MeaningSearch::search(QString query, qsizetype limit,
+                                                             std::shared_ptr<std::atomic_bool> cancelled)
 {
     // The order of these tests decides what the user is told: without consent
     // nothing else is looked at, not even the index or the key.
-    if (!consentGiven())
+    if (!Consents::given(Consent::meaningSearch, Defaults::standard()))
         throw MeaningSearchError::consentRequired();
+    const auto throwIfCancelled = [&cancelled] {
+        if (cancelled && cancelled->load())
+            throw CancelledError();
+    };
+    throwIfCancelled();
     const QString trimmed = query.trimmed();
     // Every future and task is made in a statement of its own: GCC 12 may
     // destroy the temporaries of a co_await expression twice.
@@ -96,7 +98,8 @@ QCoro::Task<QList<VectorIndex::Match>> MeaningSearch::search(QString query, qsiz
     const std::optional<QString> key = co_await APIKeyStore::read();
     if (!key)
         throw MeaningSearchError::missingKey();
-    QCoro::Task<std::vector<float>> embedding = embed(trimmed, lookup.model, lookup.dimension, *key);
+    throwIfCancelled();
+    QCoro::Task<std::vector<float>> embedding = embed(trimmed, lookup.model, lookup.dimension, *key, cancelled);
     std::vector<float> vector = co_await std::move(embedding);
     const QFuture<QList<VectorIndex::Match>> ranking
         = m_executor.run([this, trimmed, vector = std::move(vector), limit]() mutable {
@@ -140,7 +143,8 @@ QList<VectorIndex::Match> MeaningSearch::remember(const QString& query, std::vec
     return m_index->search(*stored, limit);
 }
 
-QCoro::Task<std::vector<float>> MeaningSearch::embed(QString text, QString model, qsizetype dimension, QString key)
+QCoro::Task<std::vector<float>> MeaningSearch::embed(QString text, QString model, qsizetype dimension, QString key,
+                                                     std::shared_ptr<std::atomic_bool> cancelled)
 {
     const QJsonObject body{
         {QStringLiteral("model"), model},
@@ -150,7 +154,7 @@ QCoro::Task<std::vector<float>> MeaningSearch::embed(QString text, QString model
     };
     const QNetworkRequest request = OpenAIService::request(QStringLiteral("/v1/embeddings"), key, 30s);
     const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    QCoro::Task<OpenAIService::Reply> exchange = OpenAIService::post(m_network, request, payload);
+    QCoro::Task<OpenAIService::Reply> exchange = OpenAIService::post(m_network, request, payload, std::move(cancelled));
     const OpenAIService::Reply reply = co_await std::move(exchange);
 
     std::optional<EmbeddingsReply> decoded = decode(reply.body);

@@ -9,13 +9,15 @@
 #include <QNetworkAccessManager>
 #include <QString>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
 // Finds matn passages close in meaning to a free-text query: the query's
 // embedding from the OpenAI embeddings endpoint, ranked against the meaning
-// index. It needs the user's consent ("meaningSearchConsent.v1", checked on
-// every search), the stored API key and the index among the resources.
+// index. It needs the user's consent (Consent::meaningSearch, checked on every
+// search), the stored API key and the index among the resources.
 //
 // The index and the cache of query vectors belong to the search's own serial
 // executor, where they are read, kept and ranked one call at a time; the
@@ -34,8 +36,10 @@ public:
 
     // The best matches for the query, at most limit of them. Awaited on the
     // thread that made the object. Fails with MeaningSearchError, or with
-    // NetworkError when the service could not be reached.
-    QCoro::Task<QList<VectorIndex::Match>> search(QString query, qsizetype limit);
+    // NetworkError when the service could not be reached; once `cancelled` is
+    // set it aborts its request and ends in CancelledError.
+    QCoro::Task<QList<VectorIndex::Match>> search(QString query, qsizetype limit,
+                                                  std::shared_ptr<std::atomic_bool> cancelled = {});
 
 private:
     struct Lookup {
@@ -49,7 +53,8 @@ private:
     Lookup lookUp(const QString& query, qsizetype limit);
     QList<VectorIndex::Match> remember(const QString& query, std::vector<float> vector, qsizetype limit);
 
-    QCoro::Task<std::vector<float>> embed(QString text, QString model, qsizetype dimension, QString key);
+    QCoro::Task<std::vector<float>> embed(QString text, QString model, qsizetype dimension, QString key,
+                                          std::shared_ptr<std::atomic_bool> cancelled);
 
     std::optional<VectorIndex> m_index;
     QHash<QString, std::vector<float>> m_recent;

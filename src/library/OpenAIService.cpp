@@ -1,9 +1,11 @@
 #include "library/OpenAIService.h"
 
+#include "library/CancelledError.h"
 #include "library/NetworkError.h"
 
 #include <QCoroNetworkReply>
 #include <QHostAddress>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -34,6 +36,10 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 {
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
+
+// How often a running request looks at its cancellation token, which has no
+// signal of its own.
+constexpr std::chrono::milliseconds cancellationCheck{20};
 
 struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
@@ -67,10 +73,25 @@ QNetworkRequest request(const QString& path, const QString& key, std::chrono::mi
     return request;
 }
 
-QCoro::Task<Reply> post(QNetworkAccessManager& network, QNetworkRequest request, QByteArray body)
+QCoro::Task<Reply> post(QNetworkAccessManager& network, QNetworkRequest request, QByteArray body,
+                        std::shared_ptr<std::atomic_bool> cancelled)
 {
+    const auto isCancelled = [&cancelled] { return cancelled && cancelled->load(); };
+    if (isCancelled())
+        throw CancelledError();
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(network.post(request, body));
+    QTimer watch;
+    if (cancelled) {
+        QObject::connect(&watch, &QTimer::timeout, reply.get(), [reply = reply.get(), cancelled] {
+            if (cancelled->load())
+                reply->abort();
+        });
+        watch.start(cancellationCheck);
+    }
     co_await reply.get();
+    watch.stop();
+    if (isCancelled())
+        throw CancelledError();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // A status line followed by a connection lost inside the body is no reply.
     if (status.isValid() && !isTransportFailure(reply->error()))

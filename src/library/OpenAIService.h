@@ -7,7 +7,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 
 // The OpenAI HTTP API as the program reaches it: the address, the authorised
 // request and one exchange. The key travels only in the request's header, the
@@ -34,7 +36,9 @@ struct Reply {
 // must own network and run an event loop. The HTTP status is read before Qt's
 // error flag, so a 401 or a 500 comes back as a Reply; a request that got no
 // whole HTTP reply (no connection, a time-out, an abort, also after the status
-// line) throws NetworkError.
-QCoro::Task<Reply> post(QNetworkAccessManager& network, QNetworkRequest request, QByteArray body);
+// line) throws NetworkError. Once `cancelled` is set the request is aborted and
+// the exchange ends in CancelledError.
+QCoro::Task<Reply> post(QNetworkAccessManager& network, QNetworkRequest request, QByteArray body,
+                        std::shared_ptr<std::atomic_bool> cancelled = {});
 
 } // namespace OpenAIService

@@ -1,5 +1,7 @@
 #include "state/FontFiles.h"
 
+#include "library/Resources.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -45,6 +47,23 @@ QStringList registerForProcess(const QString& path)
     }
     registered.insert(canonical, families);
     return families;
+}
+
+QStringList shippedFiles() { return {QStringLiteral("Amiri-Regular.ttf"), QStringLiteral("Amiri-Bold.ttf")}; }
+
+QStringList registerShipped()
+{
+    QStringList failures;
+    for (const QString& shipped : shippedFiles()) {
+        const std::optional<QString> path = Resources::file(shipped);
+        try {
+            if (path)
+                registerForProcess(*path);
+        } catch (const Error& error) {
+            failures.append(shipped + QStringLiteral(": ") + error.description);
+        }
+    }
+    return failures;
 }
 
 } // namespace FontFiles

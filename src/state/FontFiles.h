@@ -24,4 +24,10 @@ QStringList familiesInFile(const QString& path);
 // they did then. Throws Error when the file holds no usable font.
 QStringList registerForProcess(const QString& path);
 
+// The faces the program ships among its resources.
+QStringList shippedFiles();
+// Registers the shipped faces found among the resources; returns the
+// description of each failure, none when all loaded.
+QStringList registerShipped();
+
 } // namespace FontFiles

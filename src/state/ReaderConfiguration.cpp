@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 QByteArray ReaderConfiguration::toJson() const
@@ -45,6 +47,14 @@ bool read(const QJsonObject& object, const char* key, T& field)
     return true;
 }
 
+// Infinities go to the nearer end; a number that is none keeps the default.
+double clamped(double value, ReaderConfiguration::Range range, double fallback)
+{
+    if (std::isnan(value))
+        return fallback;
+    return std::clamp(value, range.minimum, range.maximum);
+}
+
 } // namespace
 
 std::optional<ReaderConfiguration> ReaderConfiguration::fromJson(const QByteArray& json)
@@ -63,5 +73,9 @@ std::optional<ReaderConfiguration> ReaderConfiguration::fromJson(const QByteArra
         && read(object, "showUnreviewedLinks", configuration.showUnreviewedLinks);
     if (!ok)
         return std::nullopt;
+    const ReaderConfiguration defaults;
+    configuration.matnSize = clamped(configuration.matnSize, matnSizeRange, defaults.matnSize);
+    configuration.commentarySize = clamped(configuration.commentarySize, commentarySizeRange, defaults.commentarySize);
+    configuration.lineSpacing = clamped(configuration.lineSpacing, lineSpacingRange, defaults.lineSpacing);
     return configuration;
 }

@@ -47,7 +47,7 @@ ReaderPreferences::ReaderPreferences(Defaults& defaults, const QString& fontDire
         setConfiguration(replaced);
     }
 
-    for (const QString& shipped : {QStringLiteral("Amiri-Regular.ttf"), QStringLiteral("Amiri-Bold.ttf")}) {
+    for (const QString& shipped : FontFiles::shippedFiles()) {
         const std::optional<QString> path = Resources::file(shipped);
         if (!path)
             continue;

@@ -97,3 +97,39 @@ QFuture<QList<qint64>> ActorStudyLibrary::passageIDs(qint64 unitID)
 {
     return m_actor.call([unitID](LibraryRepository& repository) { return repository.passageIDs(unitID); });
 }
+
+QFuture<QList<Passage>> ActorStudyLibrary::passages(qint64 chapterID)
+{
+    return m_actor.call([chapterID](LibraryRepository& repository) { return repository.passages(chapterID); });
+}
+
+QFuture<DerivedRoots> ActorStudyLibrary::roots(const QString& word)
+{
+    return m_actor.call([word](LibraryRepository& repository) { return repository.roots(word); });
+}
+
+QFuture<QList<DictionaryEntry>> ActorStudyLibrary::dictionary(const QString& word, qint64 limit)
+{
+    return m_actor.call([word, limit](LibraryRepository& repository) { return repository.dictionary(word, limit); });
+}
+
+QFuture<QList<Passage>> ActorStudyLibrary::chatPassages(const QString& query, std::optional<qint64> chapterID,
+                                                        std::optional<qint64> start, std::optional<qint64> end,
+                                                        std::optional<qint64> volume, std::optional<qint64> page,
+                                                        qint64 limit)
+{
+    return m_actor.call([=](LibraryRepository& repository) {
+        return repository.chatPassages(query, chapterID, start, end, volume, page, limit);
+    });
+}
+
+QFuture<QList<Commentary>> ActorStudyLibrary::chatCommentaries(const QString& query,
+                                                               const std::optional<QString>& sourceID,
+                                                               std::optional<qint64> chapterID,
+                                                               std::optional<qint64> start, std::optional<qint64> end,
+                                                               bool checkedOnly, qint64 limit)
+{
+    return m_actor.call([=](LibraryRepository& repository) {
+        return repository.chatCommentaries(query, sourceID, chapterID, start, end, checkedOnly, limit);
+    });
+}

@@ -12,7 +12,8 @@
 #include <memory>
 #include <optional>
 
-// What the study store and the re-anchoring of notes need of the library. Each
+// What the study store, the screens, the chat and the re-anchoring of notes
+// need of the library. Each
 // call runs off the main thread and may end in a LibraryError, which the future
 // carries; callers await it from the main thread.
 class StudyLibrary {
@@ -40,6 +41,19 @@ public:
     virtual QFuture<std::optional<Commentary>> unit(qint64 id) = 0;
     virtual QFuture<QList<Commentary>> units(const QString& sourceID, qint64 volume, qint64 page) = 0;
     virtual QFuture<QList<qint64>> passageIDs(qint64 unitID) = 0;
+    // The chapter's passages in reading order.
+    virtual QFuture<QList<Passage>> passages(qint64 chapterID) = 0;
+    virtual QFuture<DerivedRoots> roots(const QString& word) = 0;
+    virtual QFuture<QList<DictionaryEntry>> dictionary(const QString& word, qint64 limit) = 0;
+    // The study chat's filtered searches; their limits are clamped by the library.
+    virtual QFuture<QList<Passage>> chatPassages(const QString& query, std::optional<qint64> chapterID,
+                                                 std::optional<qint64> start, std::optional<qint64> end,
+                                                 std::optional<qint64> volume, std::optional<qint64> page,
+                                                 qint64 limit) = 0;
+    virtual QFuture<QList<Commentary>> chatCommentaries(const QString& query, const std::optional<QString>& sourceID,
+                                                        std::optional<qint64> chapterID, std::optional<qint64> start,
+                                                        std::optional<qint64> end, bool checkedOnly,
+                                                        qint64 limit) = 0;
 };
 
 // The library as the application holds it: the repository behind its actor.
@@ -69,6 +83,16 @@ public:
     QFuture<std::optional<Commentary>> unit(qint64 id) override;
     QFuture<QList<Commentary>> units(const QString& sourceID, qint64 volume, qint64 page) override;
     QFuture<QList<qint64>> passageIDs(qint64 unitID) override;
+    QFuture<QList<Passage>> passages(qint64 chapterID) override;
+    QFuture<DerivedRoots> roots(const QString& word) override;
+    QFuture<QList<DictionaryEntry>> dictionary(const QString& word, qint64 limit) override;
+    QFuture<QList<Passage>> chatPassages(const QString& query, std::optional<qint64> chapterID,
+                                         std::optional<qint64> start, std::optional<qint64> end,
+                                         std::optional<qint64> volume, std::optional<qint64> page,
+                                         qint64 limit) override;
+    QFuture<QList<Commentary>> chatCommentaries(const QString& query, const std::optional<QString>& sourceID,
+                                                std::optional<qint64> chapterID, std::optional<qint64> start,
+                                                std::optional<qint64> end, bool checkedOnly, qint64 limit) override;
 
 private:
     LibraryActor m_actor;

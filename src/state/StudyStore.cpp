@@ -61,8 +61,9 @@ StudyStore::StudyStore(Defaults& defaults, Services services, QObject* parent)
     , m_meaning(std::make_unique<MeaningSearch>())
 {
     if (!m_services.searchMeaning) {
-        m_services.searchMeaning = [meaning = m_meaning.get()](QString query, qsizetype limit) {
-            return meaning->search(std::move(query), limit);
+        m_services.searchMeaning = [meaning = m_meaning.get()](QString query, qsizetype limit,
+                                                               std::shared_ptr<std::atomic_bool> cancelled) {
+            return meaning->search(std::move(query), limit, std::move(cancelled));
         };
     }
 
@@ -114,7 +115,9 @@ void StudyStore::setError(const std::optional<QString>& error) { assign(m_error,
 
 void StudyStore::setLanguage(const std::optional<AppLanguage>& language)
 {
-    assign(m_language, language, &StudyStore::languageChanged);
+    // Announced last: a view that follows the signal reads the new language from L().
+    const bool changed = m_language != language;
+    m_language = language;
     if (m_language)
         m_defaults.setValue(StudyStoreKeys::language, AppLanguages::rawValue(*m_language));
     else
@@ -122,6 +125,8 @@ void StudyStore::setLanguage(const std::optional<AppLanguage>& language)
     // Settles the one-time read of the setting first, so it cannot overwrite this.
     AppLanguages::current();
     AppLanguages::setCurrent(m_language.value_or(AppLanguage::english));
+    if (changed)
+        Q_EMIT languageChanged();
 }
 
 void StudyStore::setShowTutorial(bool showTutorial)
@@ -131,9 +136,13 @@ void StudyStore::setShowTutorial(bool showTutorial)
 
 void StudyStore::setAppearance(AppAppearance appearance)
 {
-    assign(m_appearance, appearance, &StudyStore::appearanceChanged);
+    // Announced once the palette is in place, which the views then read.
+    const bool changed = m_appearance != appearance;
+    m_appearance = appearance;
     m_defaults.setValue(StudyStoreKeys::appearance, AppAppearances::rawValue(m_appearance));
     AppAppearances::apply(m_appearance);
+    if (changed)
+        Q_EMIT appearanceChanged();
 }
 
 void StudyStore::setRecentSearches(const QList<RecentSearch>& searches)
@@ -189,10 +198,11 @@ void StudyStore::setScope(SearchScope scope)
     if (scope == m_scope)
         return;
     m_scope = scope;
-    Q_EMIT scopeChanged();
+    // The old scope's results go first, so nothing shows them under the new scope.
     setResults({});
     setBookHits({});
     setSearching(hasSearchableText(m_query));
+    Q_EMIT scopeChanged();
 }
 
 void StudyStore::setExactSearch(bool exactSearch) { assign(m_exactSearch, exactSearch, &StudyStore::exactSearchChanged); }

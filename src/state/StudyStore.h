@@ -40,7 +40,9 @@ class StudyChatStore;
 // an assignment changes the value; the library handle, the statistics and the
 // pagination gaps have no equality and notify on every assignment, and a change
 // made in place always notifies. The language, appearance and path setters
-// persist on every assignment, equal values included.
+// persist on every assignment, equal values included. A signal is emitted once
+// the state it announces is complete (the language stored and current, the
+// palette applied, the old results or panes cleared).
 //
 // The operations that wait for the library are coroutines on the main thread:
 // each library call runs on the library's own thread, and every result is
@@ -57,8 +59,10 @@ public:
     using Repository = std::shared_ptr<StudyLibrary>;
     // Opens the library; the future ends in a LibraryError when it cannot.
     using LibraryOpener = std::function<QFuture<Repository>()>;
-    // The best meaning matches for a query, at most limit of them.
-    using MeaningSearcher = std::function<QCoro::Task<QList<VectorIndex::Match>>(QString query, qsizetype limit)>;
+    // The best meaning matches for a query, at most limit of them; ends in
+    // CancelledError once the token is set.
+    using MeaningSearcher = std::function<QCoro::Task<QList<VectorIndex::Match>>(
+        QString query, qsizetype limit, std::shared_ptr<std::atomic_bool> cancelled)>;
 
     // What the store is built on. The application takes the standard ones:
     // the shipped library, the edition's notes file and its glosses.
@@ -125,6 +129,12 @@ public:
     StudyChatStore* chat() const { return m_chat; }
     // Meaning search, with no index loaded until the first search needs it.
     MeaningSearch& meaning() const { return *m_meaning; }
+    // The settings the store reads and writes, which the screens' own keys share.
+    Defaults& defaults() const { return m_defaults; }
+
+    // A failure's description as the user is shown it: a library, meaning-search
+    // or network error's own text, else a general one.
+    static QString describe(const std::exception_ptr& failure);
 
     // Start-up: opens the library, moves the bookmarks to current passage ids,
     // reads the chapters, sources, statistics and bookmarked passages,
@@ -302,8 +312,6 @@ private:
     QCoro::Task<> stepPane(bool forward, QString pane);
     void recordReading(const Passage& passage);
     void storeSavedIDs();
-    // A failure's description as the user is shown it.
-    static QString describe(const std::exception_ptr& failure);
 
     // Stores the value and notifies only when it differs from the old one.
     template <typename T>

@@ -84,7 +84,7 @@ QCoro::Task<> StudyStore::search(std::shared_ptr<std::atomic_bool> cancelled)
             break;
         }
         case SearchScope::meaning: {
-            const QList<VectorIndex::Match> matches = co_await m_services.searchMeaning(query, meaningLimit);
+            const QList<VectorIndex::Match> matches = co_await m_services.searchMeaning(query, meaningLimit, cancelled);
             if (!alive)
                 co_return;
             QList<qint64> ids;

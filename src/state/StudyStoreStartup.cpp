@@ -85,13 +85,19 @@ QCoro::Task<> StudyStore::start()
 
 QCoro::Task<> StudyStore::open(Passage passage)
 {
-    setPassage(passage);
+    // The passage is announced once the old one's panes are cleared, so a view
+    // that follows it never shows the new passage with the old units; the
+    // panes' own signals already see the new passage.
+    const bool changed = m_passage != passage;
+    m_passage = passage;
     setCommentaries({});
     setGlossLemmas({});
     setFocusedUnits({});
     setReadingUnits({});
     setBrowsedPages({});
     setPaginationGaps({});
+    if (changed)
+        Q_EMIT passageChanged();
     m_defaults.setValue(StudyStoreKeys::lastPassageID, passage.id);
     recordReading(passage);
     if (m_path.isEmpty() || !m_path.last().isReader())

@@ -22,12 +22,25 @@ int wholeSliderValue(double value, int minimum, int maximum)
     return int(std::trunc(std::clamp(value, double(minimum), double(maximum))));
 }
 
+namespace {
+
+// The stored settings are read back into the same ranges the sliders offer.
+TextControls::Setting settingOver(const QString& label, double ReaderConfiguration::*field,
+                                  ReaderConfiguration::Range range)
+{
+    return {label, field, int(range.minimum), int(range.maximum)};
+}
+
+} // namespace
+
 const QList<TextControls::Setting>& TextControls::settings()
 {
     static const QList<Setting> list{
-        {QStringLiteral("Matn"), &ReaderConfiguration::matnSize, 18, 64},
-        {QStringLiteral("Commentary"), &ReaderConfiguration::commentarySize, 16, 52},
-        {QStringLiteral("Line Spacing"), &ReaderConfiguration::lineSpacing, 0, 30},
+        settingOver(QStringLiteral("Matn"), &ReaderConfiguration::matnSize, ReaderConfiguration::matnSizeRange),
+        settingOver(QStringLiteral("Commentary"), &ReaderConfiguration::commentarySize,
+                    ReaderConfiguration::commentarySizeRange),
+        settingOver(QStringLiteral("Line Spacing"), &ReaderConfiguration::lineSpacing,
+                    ReaderConfiguration::lineSpacingRange),
     };
     return list;
 }

@@ -1,4 +1,5 @@
 #include "library/APIKeyStore.h"
+#include "library/CancelledError.h"
 #include "library/MeaningSearch.h"
 #include "library/MeaningSearchError.h"
 #include "library/NetworkError.h"
@@ -12,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -279,6 +283,39 @@ TEST_F(MeaningSearchTest, AConnectionLostInsideTheReplyGivesTheNetworkError)
     } catch (const MeaningSearchError& error) {
         ADD_FAILURE() << "reported as " << error.description().toStdString();
     }
+}
+
+// A search nobody waits for any more: the request in flight is dropped at once,
+// not left to run until the service answers or times out.
+TEST_F(MeaningSearchTest, ACancelledSearchAbortsItsRequest)
+{
+    QTcpServer silent; // takes the request and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    bool closedByClient = false;
+    QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+        QTcpSocket* socket = silent.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, cancelled] {
+            socket->readAll();
+            cancelled->store(true);
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [&closedByClient] { closedByClient = true; });
+    });
+    qputenv(OpenAIService::addressVariable, QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(silent.serverPort()));
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(awaitTask(meaning.search(QStringLiteral("حكم الطهارة"), 40, cancelled)), CancelledError);
+    EXPECT_LT(clock.elapsed(), 10000); // far below the request's 30 s time-out
+    QDeadlineTimer deadline(5000);
+    while (!closedByClient && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(closedByClient);
+
+    // Set before the search: nothing is sent.
+    const qsizetype before = embeddingRequests();
+    EXPECT_THROW(awaitTask(meaning.search(QStringLiteral("سؤال آخر"), 40, cancelled)), CancelledError);
+    EXPECT_EQ(embeddingRequests(), before);
 }
 
 QMutex logMutex;

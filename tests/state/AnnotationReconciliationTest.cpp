@@ -4,161 +4,51 @@
 
 #include "RawNotesConnection.h"
 #include "library/LibraryError.h"
+#include "support/FakeStudyLibrary.h"
 #include "support/FixtureLibrary.h"
 
-#include <QPromise>
+#include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
-#include <functional>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
 namespace {
 
-Passage makePassage(qint64 id, const QString& text, qint64 volume, qint64 page)
+// Passages and units whose wording has moved since the notes were made.
+void fillLibrary(FakeStudyLibrary& library)
 {
-    Passage p;
-    p.id = id;
-    p.text = text;
-    p.volume = volume;
-    p.page = page;
-    return p;
+    const auto passage = [](qint64 id, const QString& text, qint64 volume, qint64 page) {
+        Passage p = FakeStudyLibrary::makePassage(id, page, text);
+        p.volume = volume;
+        return p;
+    };
+    const auto unit = [](qint64 id, const QString& sourceID, qint64 volume, qint64 page, const QString& text) {
+        return FakeStudyLibrary::makeUnit(id, sourceID, volume, page, QStringLiteral("source-checked"), text);
+    };
+    library.matn = {passage(11, QStringLiteral("والماء المطلق طهور في نفسه"), 1, 5),
+                    passage(12, QStringLiteral("ويستحب السواك عند كل صلاة"), 1, 6),
+                    passage(20, QStringLiteral("وتجب الصلاة على كل مسلم"), 2, 9)};
+    library.legacyIDs = {{500, 11}};
+    library.allUnits = {unit(100, QStringLiteral("quenor"), 1, 30, QStringLiteral("قوله الطهارة شرط")),
+                        unit(101, QStringLiteral("quenor"), 1, 30, QStringLiteral("قوله والماء المطلق")),
+                        unit(103, QStringLiteral("lumask"), 2, 14, QStringLiteral("قوله ويستحب السواك")),
+                        unit(104, QStringLiteral("brisken"), 1, 3, QStringLiteral("كلام في غير الباب"))};
+    library.unitPassages = {{100, {10, 12}}, {101, {11}}, {103, {}}, {104, {20}}};
+    library.failures.insert(QStringLiteral("unit(666)"),
+                            std::make_exception_ptr(LibraryError::database(QStringLiteral("disk I/O error"))));
 }
 
-Commentary makeUnit(qint64 id, const QString& sourceID, qint64 volume, qint64 page, const QString& text)
+// Lets the answers already given reach the waiting pass.
+void settle()
 {
-    Commentary u;
-    u.id = id;
-    u.sourceID = sourceID;
-    u.volume = volume;
-    u.page = page;
-    u.text = text;
-    return u;
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
 }
-
-// A small library whose answers arrive on a later turn of the event loop, as
-// the real one's do; `onceBeforeAnswer` runs just before the next answer, where
-// the user could act while the pass waits.
-class FakeLibrary : public StudyLibrary {
-public:
-    QList<Passage> passages{makePassage(11, QStringLiteral("والماء المطلق طهور في نفسه"), 1, 5),
-                            makePassage(12, QStringLiteral("ويستحب السواك عند كل صلاة"), 1, 6),
-                            makePassage(20, QStringLiteral("وتجب الصلاة على كل مسلم"), 2, 9)};
-    QHash<qint64, qint64> legacy{{500, 11}};
-    QList<Commentary> allUnits{makeUnit(100, QStringLiteral("quenor"), 1, 30, QStringLiteral("قوله الطهارة شرط")),
-                               makeUnit(101, QStringLiteral("quenor"), 1, 30, QStringLiteral("قوله والماء المطلق")),
-                               makeUnit(103, QStringLiteral("lumask"), 2, 14, QStringLiteral("قوله ويستحب السواك")),
-                               makeUnit(104, QStringLiteral("brisken"), 1, 3, QStringLiteral("كلام في غير الباب"))};
-    QHash<qint64, QList<qint64>> links{{100, {10, 12}}, {101, {11}}, {103, {}}, {104, {20}}};
-    qint64 failingUnit = 666;
-    std::function<void()> onceBeforeAnswer;
-    int calls = 0;
-
-    QFuture<std::optional<Passage>> passage(qint64 id) override
-    {
-        return answer<std::optional<Passage>>([this, id]() -> std::optional<Passage> {
-            for (const qint64 wanted : {id, legacy.value(id, -1)}) {
-                for (const Passage& p : passages) {
-                    if (p.id == wanted)
-                        return p;
-                }
-            }
-            return std::nullopt;
-        });
-    }
-    QFuture<MatnSearchResult> searchMatnResult(const QString& query, qint64 limit, bool exactOnly) override
-    {
-        EXPECT_EQ(limit, 1);
-        EXPECT_TRUE(exactOnly);
-        return answer<MatnSearchResult>([this, query] {
-            for (const Passage& p : passages) {
-                if (CanonicalText::contains(p.text, query))
-                    return MatnSearchResult{{p}, PassageMatchKind::exact};
-            }
-            return MatnSearchResult{};
-        });
-    }
-    QFuture<std::optional<Commentary>> unit(qint64 id) override
-    {
-        return answer<std::optional<Commentary>>([this, id]() -> std::optional<Commentary> {
-            if (id == failingUnit)
-                throw LibraryError::database(QStringLiteral("disk I/O error"));
-            for (const Commentary& u : allUnits) {
-                if (u.id == id)
-                    return u;
-            }
-            return std::nullopt;
-        });
-    }
-    QFuture<QList<Commentary>> units(const QString& sourceID, qint64 volume, qint64 page) override
-    {
-        return answer<QList<Commentary>>([=, this] {
-            QList<Commentary> result;
-            for (const Commentary& u : allUnits) {
-                if (u.sourceID == sourceID && u.volume == volume && u.page == page)
-                    result.append(u);
-            }
-            return result;
-        });
-    }
-    QFuture<QList<qint64>> passageIDs(qint64 unitID) override
-    {
-        return answer<QList<qint64>>([this, unitID] { return links.value(unitID); });
-    }
-
-    // Re-anchoring asks for nothing else.
-    QFuture<QList<Chapter>> chapters() override { return unexpected<QList<Chapter>>(); }
-    QFuture<QList<BookSource>> sources() override { return unexpected<QList<BookSource>>(); }
-    QFuture<LibraryStatistics> statistics() override { return unexpected<LibraryStatistics>(); }
-    QFuture<QList<qint64>> migratedPassageIDs(const QList<qint64>&) override { return unexpected<QList<qint64>>(); }
-    QFuture<QList<Passage>> savedPassages(const QList<qint64>&) override { return unexpected<QList<Passage>>(); }
-    QFuture<QList<Commentary>> commentaries(qint64) override { return unexpected<QList<Commentary>>(); }
-    QFuture<QList<BookHit>> searchBooks(const QString&, const std::optional<QString>&, qint64, bool,
-                                        const std::shared_ptr<std::atomic_bool>&) override
-    {
-        return unexpected<QList<BookHit>>();
-    }
-    QFuture<std::optional<Passage>> adjacentPassage(qint64, bool) override
-    {
-        return unexpected<std::optional<Passage>>();
-    }
-    QFuture<std::optional<LibraryRepository::BookPageStep>> adjacentBookPage(const QString&, qint64, bool, qint64,
-                                                                             bool) override
-    {
-        return unexpected<std::optional<LibraryRepository::BookPageStep>>();
-    }
-
-private:
-    template <typename T>
-    QFuture<T> unexpected()
-    {
-        ADD_FAILURE() << "re-anchoring asked the library for more than it needs";
-        return answer<T>([]() -> T { throw LibraryError::database(QStringLiteral("unexpected call")); });
-    }
-
-    template <typename T>
-    QFuture<T> answer(std::function<T()> compute)
-    {
-        ++calls;
-        auto promise = std::make_shared<QPromise<T>>();
-        promise->start();
-        QTimer::singleShot(0, [this, promise, compute] {
-            if (const auto hook = std::exchange(onceBeforeAnswer, nullptr))
-                hook();
-            try {
-                promise->addResult(compute());
-            } catch (const LibraryError& error) {
-                promise->setException(error);
-            }
-            promise->finish();
-        });
-        return promise->future();
-    }
-};
 
 struct Record {
     QString targetKind;
@@ -240,10 +130,21 @@ TEST_F(ReconciliationTest, MovesEachRecordToWhereItsWordingNowStands)
         ids.append(add(store, c.record));
     const QList<Annotation> before = store.all();
 
-    FakeLibrary library;
+    FakeStudyLibrary library;
+    fillLibrary(library);
     QCoro::waitFor(store.reconcile(library));
 
     EXPECT_EQ(store.error(), QStringLiteral("The library could not be read: disk I/O error"));
+    // Re-anchoring asks for single exact matn matches and nothing else of the library.
+    const QStringList needed{QStringLiteral("passage("), QStringLiteral("searchMatnResult("), QStringLiteral("unit("),
+                             QStringLiteral("units("), QStringLiteral("passageIDs(")};
+    for (const QString& call : library.calls) {
+        EXPECT_TRUE(std::any_of(needed.begin(), needed.end(), [&](const QString& n) { return call.startsWith(n); }))
+            << call.toStdString();
+        if (call.startsWith(QStringLiteral("searchMatnResult("))) {
+            EXPECT_TRUE(call.endsWith(QStringLiteral(",1,true)"))) << call.toStdString();
+        }
+    }
     AnnotationStore reopened(path()); // what was written, not only what is shown
     for (qsizetype i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -266,9 +167,10 @@ TEST_F(ReconciliationTest, MovesEachRecordToWhereItsWordingNowStands)
 TEST_F(ReconciliationTest, NothingToMoveWritesNothing)
 {
     AnnotationStore store(path());
-    FakeLibrary library;
+    FakeStudyLibrary library;
+    fillLibrary(library);
     QCoro::waitFor(store.reconcile(library));
-    EXPECT_EQ(library.calls, 0);
+    EXPECT_EQ(library.calls, QStringList());
 
     add(store, {passageKind, 11, 11, QStringLiteral("المطلق"), {matn, 1, 5}});
     add(store, {unitKind, 100, 10, QStringLiteral("الطهارة"), {quenor, 1, 30}});
@@ -288,12 +190,17 @@ TEST_F(ReconciliationTest, NotesDeletedOrEditedDuringThePassStayAsTheUserLeftThe
     const QUuid edited = add(store, legacy, QStringLiteral("to be edited"));
     const QUuid untouched = add(store, legacy, QStringLiteral("left alone"));
 
-    FakeLibrary library;
-    library.onceBeforeAnswer = [&] {
-        ASSERT_TRUE(store.remove(deleted));
-        ASSERT_TRUE(store.updateNote(edited, QStringLiteral("edited meanwhile")));
-    };
-    QCoro::waitFor(store.reconcile(library));
+    FakeStudyLibrary library;
+    fillLibrary(library);
+    library.held = {QStringLiteral("passage")};
+    QCoro::Task<> pass = store.reconcile(library);
+    settle();
+    ASSERT_FALSE(library.pending().isEmpty());
+    ASSERT_TRUE(store.remove(deleted));
+    ASSERT_TRUE(store.updateNote(edited, QStringLiteral("edited meanwhile")));
+    library.held.clear();
+    library.releaseAll();
+    QCoro::waitFor(std::move(pass));
 
     EXPECT_EQ(store.error(), QString());
     EXPECT_EQ(find(store, deleted), nullptr);
@@ -309,9 +216,16 @@ TEST_F(ReconciliationTest, AStoreDestroyedDuringThePassIsLeftAlone)
 {
     auto store = std::make_unique<AnnotationStore>(path());
     add(*store, {passageKind, 500, 500, QStringLiteral("المطلق"), {matn, 1, 5}});
-    FakeLibrary library;
-    library.onceBeforeAnswer = [&] { store.reset(); };
-    QCoro::waitFor(store->reconcile(library));
+    FakeStudyLibrary library;
+    fillLibrary(library);
+    library.held = {QStringLiteral("passage")};
+    QCoro::Task<> pass = store->reconcile(library);
+    settle();
+    ASSERT_FALSE(library.pending().isEmpty());
+    store.reset();
+    library.held.clear();
+    library.releaseAll();
+    QCoro::waitFor(std::move(pass));
     EXPECT_EQ(store, nullptr);
 }
 

@@ -42,7 +42,7 @@ TEST(StringTable, HoldsEveryRowOnceWithArabicThatKeepsTheFormat)
                                                  QRegularExpression::UseUnicodePropertiesOption);
     ASSERT_TRUE(arabicLetter.isValid());
     const auto entries = StringTable::entries();
-    EXPECT_EQ(entries.size(), 249u);
+    EXPECT_EQ(entries.size(), 251u);
     QSet<QString> keys;
     for (const StringTable::Entry& entry : entries) {
         const QString english = entry.english.toString();
@@ -83,6 +83,8 @@ TEST(StringTable, GivenRowsAreExact)
          "اسمح بإرسال عمليات البحث بالمعنى إلى OpenAI من الإعدادات قبل استخدام هذه الميزة."},
         {"Page %lld of %lld", "الصفحة %lld من %lld"},
         {"Linked to Varnek", "المرتبط بفارنك"},
+        {"No Results for “%@”", "لا توجد نتائج لـ «%@»"},
+        {"Check the spelling or try a new search.", "تحقّق من الإملاء أو جرّب بحثًا جديدًا."},
     };
     for (const auto& [english, arabic] : rows)
         EXPECT_EQ(arabicOf(english), arabic) << english.toStdString();

@@ -54,6 +54,15 @@ ReaderConfiguration withMatnSize(double size)
     return configuration;
 }
 
+ReaderConfiguration spaced(double matn, double commentary, double lineSpacing)
+{
+    ReaderConfiguration configuration;
+    configuration.matnSize = matn;
+    configuration.commentarySize = commentary;
+    configuration.lineSpacing = lineSpacing;
+    return configuration;
+}
+
 } // namespace
 
 TEST_F(ReaderPreferencesTest, RestoresTheConfigurationFromGoodMissingAndMalformedValues)
@@ -83,6 +92,13 @@ TEST_F(ReaderPreferencesTest, RestoresTheConfigurationFromGoodMissingAndMalforme
         {"malformed JSON", QByteArray(R"({"matnSize":40)"), ReaderConfiguration{}},
         {"not an object", QByteArray("[40]"), ReaderConfiguration{}},
         {"text instead of data", QString::fromUtf8(withMatnSize(40).toJson()), ReaderConfiguration{}},
+        // Damaged numbers would reach the font size and a cast: each is brought into its slider's range.
+        {"sizes beyond the sliders", QByteArray(R"({"matnSize":1e9,"commentarySize":-3,"lineSpacing":31})"),
+         spaced(64, 16, 30)},
+        {"zero and negative", QByteArray(R"({"matnSize":0,"commentarySize":0,"lineSpacing":-0.5})"), spaced(18, 16, 0)},
+        {"the largest numbers", QByteArray(R"({"matnSize":1.7e308,"commentarySize":-1.7e308})"), spaced(64, 16, 10)},
+        {"the ends themselves", QByteArray(R"({"matnSize":18,"commentarySize":52,"lineSpacing":0})"),
+         spaced(18, 52, 0)},
     };
     for (const Case& c : cases) {
         if (c.stored.isValid())

@@ -1,4 +1,4 @@
-#include "FakeLibraryStore.h"
+#include "support/FakeLibraryStore.h"
 
 #include "library/LibraryError.h"
 
@@ -10,7 +10,7 @@ using HistoryTest = FakeLibraryStore;
 
 Passage passage(const FakeStudyLibrary& library, qint64 id)
 {
-    for (const Passage& p : library.passages) {
+    for (const Passage& p : library.matn) {
         if (p.id == id)
             return p;
     }

@@ -1,4 +1,4 @@
-#include "FakeLibraryStore.h"
+#include "support/FakeLibraryStore.h"
 
 #include "library/LibraryError.h"
 #include "library/SorvikEdition.h"
@@ -34,7 +34,7 @@ void showUnreviewedLinks(StudyStore& store, bool show)
 TEST_F(PanesTest, APaneShowsItsCheckedUnitsOrTheStepsPageAndKnowsWhereItIs)
 {
     auto store = startedStore();
-    QCoro::waitFor(store->open(library->passages[0])); // units 100 (checked) and 101 (candidate)
+    QCoro::waitFor(store->open(library->matn[0])); // units 100 (checked) and 101 (candidate)
 
     showUnreviewedLinks(*store, false);
     EXPECT_EQ(idsOf(store->visibleCommentaries(quenor)), QList<qint64>{100});
@@ -56,6 +56,34 @@ TEST_F(PanesTest, APaneShowsItsCheckedUnitsOrTheStepsPageAndKnowsWhereItIs)
     EXPECT_EQ(store->source(QStringLiteral("nowhere")), std::nullopt);
 }
 
+// A view rebuilt on passageChanged must not show the new passage with the old one's units.
+TEST_F(PanesTest, OpeningAnnouncesThePassageOnlyOnceTheOldPanesAreCleared)
+{
+    auto store = startedStore();
+    QCoro::waitFor(store->open(library->matn[0]));
+    store->setFocusedUnits({{quenor, 101}});
+    store->setReadingUnits({{quenor, 100}});
+    store->setBrowsedPages({{quenor, library->allUnits[3]}});
+    store->setPaginationGaps({{quenor, {QStringLiteral("1:35"), QStringLiteral("2:1")}}});
+    ASSERT_FALSE(store->commentaries().isEmpty());
+
+    library->held = {QStringLiteral("commentaries")};
+    QStringList seen;
+    QObject::connect(store.get(), &StudyStore::passageChanged, store.get(), [&] {
+        seen.append(QStringLiteral("passage %1: %2 units, %3 focused, %4 reading, %5 pages, %6 gaps")
+                        .arg(store->passage()->id)
+                        .arg(store->commentaries().size())
+                        .arg(store->focusedUnits().size())
+                        .arg(store->readingUnits().size())
+                        .arg(store->browsedPages().size())
+                        .arg(store->paginationGaps().size()));
+    });
+    QCoro::Task<> opening = store->open(library->matn[2]);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("passage 3: 0 units, 0 focused, 0 reading, 0 pages, 0 gaps")});
+    library->releaseAll();
+    QCoro::waitFor(opening);
+}
+
 TEST_F(PanesTest, StepButtonsFollowThePaneAndThePosition)
 {
     StudyStore unstarted(defaults, services());
@@ -74,7 +102,7 @@ TEST_F(PanesTest, StepButtonsFollowThePaneAndThePosition)
     const QList<Case> cases{{0, matn, true, false}, {3, matn, false, true}, {1, matn, true, true},
                             {0, quenor, true, true}, {3, quenor, true, true}};
     for (const Case& c : cases) {
-        QCoro::waitFor(store->open(library->passages[c.passage]));
+        QCoro::waitFor(store->open(library->matn[c.passage]));
         store->setActivePane(c.pane);
         EXPECT_EQ(store->canStepForward(), c.forward) << c.passage << " " << c.pane.toStdString();
         EXPECT_EQ(store->canStepBack(), c.back) << c.passage << " " << c.pane.toStdString();
@@ -84,7 +112,7 @@ TEST_F(PanesTest, StepButtonsFollowThePaneAndThePosition)
 TEST_F(PanesTest, MatnStepsOpenTheNeighbourAndStopAtTheEnds)
 {
     auto store = startedStore();
-    QCoro::waitFor(store->open(library->passages[2]));
+    QCoro::waitFor(store->open(library->matn[2]));
     QCoro::waitFor(store->step(true));
     EXPECT_EQ(store->passage()->id, 4);
     EXPECT_EQ(library->calls.mid(library->calls.size() - 2),
@@ -104,7 +132,7 @@ TEST_F(PanesTest, MatnStepsOpenTheNeighbourAndStopAtTheEnds)
 TEST_F(PanesTest, ASecondStepWhileOneRunsIsIgnored)
 {
     auto store = startedStore();
-    QCoro::waitFor(store->open(library->passages[2]));
+    QCoro::waitFor(store->open(library->matn[2]));
     library->held.insert(QStringLiteral("adjacentPassage"));
     QCoro::Task<> first = store->step(true);
     EXPECT_TRUE(store->stepping());
@@ -125,7 +153,7 @@ TEST_F(PanesTest, CommentaryStepsPutTheBookPageInThePaneAndMarkSkippedPages)
 {
     auto store = startedStore();
     showUnreviewedLinks(*store, false);
-    QCoro::waitFor(store->open(library->passages[0])); // quenor shows unit 100 at 1:30
+    QCoro::waitFor(store->open(library->matn[0])); // quenor shows unit 100 at 1:30
     using Gap = std::optional<StudyStore::PaginationGap>;
     struct Step {
         bool forward;
@@ -160,7 +188,7 @@ TEST_F(PanesTest, CommentaryStepsPutTheBookPageInThePaneAndMarkSkippedPages)
 
     // An empty pane starts from its source's first or last unit.
     QCoro::waitFor(store->step(true, lumask));
-    QCoro::waitFor(store->open(library->passages[0]));
+    QCoro::waitFor(store->open(library->matn[0]));
     QCoro::waitFor(store->step(false, lumask));
     EXPECT_TRUE(library->calls.contains(QStringLiteral("adjacentBookPage(lumask,0,true,1,true)")));
     EXPECT_TRUE(library->calls.contains(QStringLiteral("adjacentBookPage(lumask,9223372036854775807,false,1,true)")));
@@ -169,10 +197,10 @@ TEST_F(PanesTest, CommentaryStepsPutTheBookPageInThePaneAndMarkSkippedPages)
 TEST_F(PanesTest, AStepIsDroppedWhenTheUserMovedOnAndAFailureIsShown)
 {
     auto store = startedStore();
-    QCoro::waitFor(store->open(library->passages[0]));
+    QCoro::waitFor(store->open(library->matn[0]));
     library->held.insert(QStringLiteral("adjacentBookPage"));
     QCoro::Task<> stepping = store->step(true, quenor);
-    QCoro::waitFor(store->open(library->passages[2]));
+    QCoro::waitFor(store->open(library->matn[2]));
     library->releaseAll();
     QCoro::waitFor(stepping);
     EXPECT_EQ(store->passage()->id, 3);
@@ -182,11 +210,11 @@ TEST_F(PanesTest, AStepIsDroppedWhenTheUserMovedOnAndAFailureIsShown)
     // The page's linked passage arrives after the user opened another one: the
     // step neither takes the reader away nor records the page.
     library->held = {QStringLiteral("passage")};
-    library->pageLinks.insert(101, 4);
-    QCoro::waitFor(store->open(library->passages[0]));
+    library->unitPassages.insert(101, {4});
+    QCoro::waitFor(store->open(library->matn[0]));
     stepping = store->step(true, quenor); // 100 -> 101, linked to passage 4
     ASSERT_EQ(library->pending(), QStringList{QStringLiteral("passage(4)")});
-    QCoro::waitFor(store->open(library->passages[1]));
+    QCoro::waitFor(store->open(library->matn[1]));
     library->releaseAll();
     QCoro::waitFor(stepping);
     EXPECT_EQ(store->passage()->id, 2);
@@ -206,8 +234,8 @@ TEST_F(PanesTest, UnitsArriveOnlyForThePassageStillOpen)
 {
     auto store = startedStore();
     library->held.insert(QStringLiteral("commentaries"));
-    QCoro::Task<> first = store->open(library->passages[0]);
-    QCoro::Task<> second = store->open(library->passages[1]);
+    QCoro::Task<> first = store->open(library->matn[0]);
+    QCoro::Task<> second = store->open(library->matn[1]);
     library->release(QStringLiteral("commentaries(2)"));
     QCoro::waitFor(second);
     EXPECT_EQ(store->commentaries(), library->linked.value(2));
@@ -221,8 +249,8 @@ TEST_F(PanesTest, UnitsArriveOnlyForThePassageStillOpen)
     // A failure is reported even after the user moved on.
     library->failures.insert(QStringLiteral("commentaries"),
                              std::make_exception_ptr(LibraryError::database(QStringLiteral("disk I/O error"))));
-    first = store->open(library->passages[2]);
-    second = store->open(library->passages[3]);
+    first = store->open(library->matn[2]);
+    second = store->open(library->matn[3]);
     library->release(QStringLiteral("commentaries(3)"));
     QCoro::waitFor(first);
     EXPECT_EQ(store->error(), QStringLiteral("The library could not be read: disk I/O error"));
@@ -248,14 +276,14 @@ TEST_F(PanesTest, GlossUnitsGiveTheLemmasTheyQuote)
     glossed.glossBases = ostrane.glossBases;
     StudyStore store(defaults, glossed);
     QCoro::waitFor(store.start());
-    QCoro::waitFor(store.open(library->passages[0]));
+    QCoro::waitFor(store.open(library->matn[0]));
     EXPECT_EQ(store.glossLemmas(), (StudyStore::GlossLemmas{{QStringLiteral("melcot"),
                                                              {QStringLiteral("الماء المطلق"), QStringLiteral("طهور"),
                                                               QStringLiteral("شرط لصحة")}}}));
 
     // The shipped edition has no glosses.
     auto talvera = startedStore();
-    QCoro::waitFor(talvera->open(library->passages[0]));
+    QCoro::waitFor(talvera->open(library->matn[0]));
     EXPECT_EQ(talvera->commentaries().size(), 4);
     EXPECT_TRUE(talvera->glossLemmas().isEmpty());
 }

@@ -1,4 +1,4 @@
-#include "FakeLibraryStore.h"
+#include "support/FakeLibraryStore.h"
 
 #include "library/LibraryError.h"
 #include "library/MeaningSearchError.h"
@@ -58,7 +58,7 @@ TEST_F(SearchTest, EachScopeAsksTheLibraryWithItsLimitsAndShowsItsOwnKindOfResul
 TEST_F(SearchTest, AQueryWithoutWordsEndsAtOnceWithoutTheLibrary)
 {
     auto store = startedStore();
-    store->setResults({library->passages.first()});
+    store->setResults({library->matn.first()});
     store->setMatchKind(PassageMatchKind::exact);
     store->setMeaningIssue(QStringLiteral("earlier failure"));
     store->setQuery(QStringLiteral(" ؟! "));
@@ -110,17 +110,21 @@ TEST_F(SearchTest, OnlyTheLatestOfTwoSearchesAnsweredOutOfOrderIsShown)
 TEST_F(SearchTest, ACancelledSearchReportsNothingButEndsItsSpinner)
 {
     auto store = startedStore();
-    library->held = {QStringLiteral("searchMatnResult"), QStringLiteral("searchBooks")};
-    for (const SearchScope scope : {SearchScope::matn, SearchScope::commentaries}) {
+    library->held = {QStringLiteral("searchMatnResult"), QStringLiteral("searchBooks"), QStringLiteral("meaning")};
+    library->meaningMatches.insert(QStringLiteral("الطهارة"), {{1, 0.9f}});
+    for (const SearchScope scope : {SearchScope::matn, SearchScope::commentaries, SearchScope::meaning}) {
         for (const bool fails : {false, true}) {
             SCOPED_TRACE(std::to_string(int(scope)) + (fails ? " failing" : " answering"));
             store->setScope(scope);
             // Words that the library would find.
-            store->setQuery(scope == SearchScope::matn ? QStringLiteral("الصلاة") : QStringLiteral("قوله"));
+            store->setQuery(scope == SearchScope::matn      ? QStringLiteral("الصلاة")
+                            : scope == SearchScope::meaning ? QStringLiteral("الطهارة")
+                                                            : QStringLiteral("قوله"));
             library->failures.clear();
             if (fails) {
                 library->failures.insert(QStringLiteral("searchMatnResult"), diskFailure);
                 library->failures.insert(QStringLiteral("searchBooks"), diskFailure);
+                library->failures.insert(QStringLiteral("meaning"), diskFailure);
             }
             auto cancelled = std::make_shared<std::atomic_bool>(false);
             QCoro::Task<> running = store->search(cancelled);
@@ -130,6 +134,7 @@ TEST_F(SearchTest, ACancelledSearchReportsNothingButEndsItsSpinner)
             EXPECT_TRUE(store->results().isEmpty());
             EXPECT_TRUE(store->bookHits().isEmpty());
             EXPECT_EQ(store->error(), std::nullopt);
+            EXPECT_EQ(store->meaningIssue(), std::nullopt);
             EXPECT_FALSE(store->searching());
         }
     }
@@ -155,7 +160,7 @@ TEST_F(SearchTest, FailuresGoToTheAlertOrTheMeaningPanelAndOnlyWhileLatest)
     store->setError(std::nullopt);
 
     store->setScope(SearchScope::meaning);
-    store->setResults({library->passages.first()});
+    store->setResults({library->matn.first()});
     QCoro::waitFor(store->search());
     EXPECT_EQ(store->meaningIssue(), MeaningSearchError::consentRequired().description());
     EXPECT_TRUE(store->results().isEmpty());

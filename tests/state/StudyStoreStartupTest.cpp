@@ -1,4 +1,4 @@
-#include "FakeLibraryStore.h"
+#include "support/FakeLibraryStore.h"
 
 #include "library/LibraryError.h"
 #include "state/AnnotationStore.h"
@@ -12,7 +12,7 @@ using StartupTest = FakeLibraryStore;
 
 const Passage& passageOf(const FakeStudyLibrary& library, qint64 id)
 {
-    for (const Passage& p : library.passages) {
+    for (const Passage& p : library.matn) {
         if (p.id == id)
             return p;
     }

@@ -293,6 +293,43 @@ TEST_F(StudyStoreTest, AppearanceIsStoredAndAppliedOnEveryAssignment)
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), AppAppearances::darkPalette().color(QPalette::Window));
 }
 
+// A slot on a change signal reads the state the signal announces, never the old one.
+TEST_F(StudyStoreTest, ChangeSignalsFireOnceTheirStateIsComplete)
+{
+    StudyStore store(defaults, services);
+    QStringList seen;
+    QObject::connect(&store, &StudyStore::languageChanged, &store, [&] {
+        seen.append(QStringLiteral("language %1 %2").arg(L(QStringLiteral("Settings")),
+                                                         defaults.value(QStringLiteral("appLanguage")).toString()));
+    });
+    QObject::connect(&store, &StudyStore::appearanceChanged, &store, [&] {
+        const bool dark = QGuiApplication::palette().color(QPalette::Window)
+                          == AppAppearances::darkPalette().color(QPalette::Window);
+        seen.append(QStringLiteral("appearance %1 %2").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                                           defaults.value(QStringLiteral("appAppearance")).toString()));
+    });
+    QObject::connect(&store, &StudyStore::scopeChanged, &store, [&] {
+        seen.append(QStringLiteral("scope %1 results, %2 hits, searching %3")
+                        .arg(store.results().size())
+                        .arg(store.bookHits().size())
+                        .arg(store.searching()));
+    });
+
+    store.setLanguage(AppLanguage::arabic);
+    store.setLanguage(std::nullopt);
+    store.setAppearance(AppAppearance::dark);
+    store.setAppearance(AppAppearance::light);
+    store.setQuery(QStringLiteral("طهور"));
+    store.setSearching(false);
+    store.setResults({passage(1)});
+    store.setBookHits({BookHit{}});
+    store.setScope(SearchScope::commentaries);
+
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("language الإعدادات ar"), QStringLiteral("language Settings "),
+                                 QStringLiteral("appearance dark dark"), QStringLiteral("appearance light light"),
+                                 QStringLiteral("scope 0 results, 0 hits, searching 1")}));
+}
+
 TEST_F(StudyStoreTest, PathRecordsWhetherTheReaderIsOnTop)
 {
     StudyStore store(defaults, services);

@@ -1,4 +1,3 @@
-#include "library/Resources.h"
 #include "state/FontFiles.h"
 
 #include <QApplication>
@@ -16,15 +15,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Talvera Sorvik Tests"));
     // The program's own style and fonts, so layouts and pixels match what users see.
     QApplication::setStyle(QStringLiteral("Fusion"));
-    for (const QString& shipped : {QStringLiteral("Amiri-Regular.ttf"), QStringLiteral("Amiri-Bold.ttf")}) {
-        const std::optional<QString> path = Resources::file(shipped);
-        try {
-            if (path)
-                FontFiles::registerForProcess(*path);
-        } catch (const FontFiles::Error& error) {
-            qWarning() << "Amiri could not be registered:" << error.description;
-        }
-    }
+    for (const QString& failure : FontFiles::registerShipped())
+        qWarning() << "Amiri could not be registered:" << failure;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeStudyLibrary.h"
+#include "support/FakeStudyLibrary.h"
 #include "state/AppAppearance.h"
 #include "state/AppLanguage.h"
 #include "state/Defaults.h"
@@ -32,8 +32,9 @@ protected:
             return QtFuture::makeReadyFuture<StudyStore::Repository>(library);
         };
         services.notesPath = dir.filePath(QStringLiteral("Notes.store"));
-        services.searchMeaning = [library = library](QString query, qsizetype limit) {
-            return meaningOf(library, std::move(query), limit);
+        services.searchMeaning = [library = library](QString query, qsizetype limit,
+                                                     std::shared_ptr<std::atomic_bool> cancelled) {
+            return meaningOf(library, std::move(query), limit, std::move(cancelled));
         };
         return services;
     }
@@ -63,8 +64,9 @@ protected:
 
 private:
     static QCoro::Task<QList<VectorIndex::Match>> meaningOf(std::shared_ptr<FakeStudyLibrary> library, QString query,
-                                                            qsizetype limit)
+                                                            qsizetype limit,
+                                                            std::shared_ptr<std::atomic_bool> cancelled)
     {
-        co_return co_await library->meaning(query, limit);
+        co_return co_await library->meaning(query, limit, cancelled);
     }
 };

@@ -1,6 +1,7 @@
 #include "FakeStudyLibrary.h"
 
 #include "library/CancelledError.h"
+#include "state/CanonicalText.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ FakeStudyLibrary::FakeStudyLibrary()
                   {quenor, QStringLiteral("شرح كوينور")},
                   {lumask, QStringLiteral("حاشية لوماسك")}};
     counts.passages = 4;
-    passages = {makePassage(1, 1, QStringLiteral("الطهارة شرط لصحة الصلاة")),
+    matn = {makePassage(1, 1, QStringLiteral("الطهارة شرط لصحة الصلاة")),
                 makePassage(2, 2, QStringLiteral("والماء المطلق طهور")),
                 makePassage(3, 3, QStringLiteral("ويستحب السواك عند كل صلاة")),
                 makePassage(4, 4, QStringLiteral("وتجب الصلاة على كل مسلم"))};
@@ -66,7 +67,7 @@ FakeStudyLibrary::FakeStudyLibrary()
                 makeUnit(102, quenor, 1, 35, QStringLiteral("reviewed")), makeUnit(103, quenor, 2, 1, checked),
                 makeUnit(200, lumask, 2, 12, checked)};
     linked = {{1, {allUnits[0], allUnits[1]}}, {2, {allUnits[2], allUnits[4]}}};
-    pageLinks = {{100, 1}, {101, 1}, {102, 2}, {200, 2}};
+    unitPassages = {{100, {1}}, {101, {1}}, {102, {2}}, {200, {2}}};
 }
 
 QStringList FakeStudyLibrary::pending() const
@@ -102,8 +103,8 @@ QFuture<T> FakeStudyLibrary::answer(const QString& method, const QString& argume
     calls.append(call);
     auto promise = std::make_shared<QPromise<T>>();
     promise->start();
-    auto deliver = [this, method, promise, compute] {
-        if (const std::exception_ptr failure = failures.value(method)) {
+    auto deliver = [this, method, call, promise, compute] {
+        if (const std::exception_ptr failure = failures.value(call, failures.value(method))) {
             promise->setException(failure);
         } else {
             try {
@@ -124,17 +125,24 @@ QFuture<T> FakeStudyLibrary::answer(const QString& method, const QString& argume
 std::optional<Passage> FakeStudyLibrary::find(qint64 id) const
 {
     const qint64 current = legacyIDs.value(id, id);
-    for (const Passage& p : passages) {
-        if (p.id == id || p.id == current)
-            return p;
+    for (const qint64 wanted : {id, current}) {
+        for (const Passage& p : matn) {
+            if (p.id == wanted)
+                return p;
+        }
     }
     return std::nullopt;
 }
 
-QFuture<QList<VectorIndex::Match>> FakeStudyLibrary::meaning(const QString& query, qsizetype limit)
+QFuture<QList<VectorIndex::Match>> FakeStudyLibrary::meaning(const QString& query, qsizetype limit,
+                                                             const std::shared_ptr<std::atomic_bool>& cancelled)
 {
     return answer<QList<VectorIndex::Match>>(QStringLiteral("meaning"), query + u',' + QString::number(limit),
-                                             [this, query] { return meaningMatches.value(query); });
+                                             [this, query, cancelled] {
+                                                 if (cancelled && cancelled->load())
+                                                     throw CancelledError();
+                                                 return meaningMatches.value(query);
+                                             });
 }
 
 QFuture<QList<Chapter>> FakeStudyLibrary::chapters()
@@ -170,7 +178,7 @@ QFuture<QList<Passage>> FakeStudyLibrary::savedPassages(const QList<qint64>& ids
 {
     return answer<QList<Passage>>(QStringLiteral("savedPassages"), joined(ids), [this, ids] {
         QList<Passage> found; // in reading order, as the library gives them
-        for (const Passage& p : passages) {
+        for (const Passage& p : matn) {
             if (ids.contains(p.id))
                 found.append(p);
         }
@@ -194,8 +202,8 @@ QFuture<MatnSearchResult> FakeStudyLibrary::searchMatnResult(const QString& quer
     return answer<MatnSearchResult>(QStringLiteral("searchMatnResult"),
                                     query + u',' + QString::number(limit) + u',' + flag(exactOnly), [this, query] {
                                         MatnSearchResult result;
-                                        for (const Passage& p : passages) {
-                                            if (p.text.contains(query))
+                                        for (const Passage& p : matn) {
+                                            if (CanonicalText::contains(p.text, query))
                                                 result.passages.append(p);
                                         }
                                         result.kind = result.passages.isEmpty() ? PassageMatchKind::none
@@ -216,8 +224,8 @@ QFuture<QList<BookHit>> FakeStudyLibrary::searchBooks(const QString& query, cons
                                           throw CancelledError();
                                       QList<BookHit> hits;
                                       for (const Commentary& u : allUnits) {
-                                          if (u.text.contains(query))
-                                              hits.append(BookHit{u, {pageLinks.value(u.id)}});
+                                          if (CanonicalText::contains(u.text, query))
+                                              hits.append(BookHit{u, unitPassages.value(u.id)});
                                       }
                                       return hits;
                                   });
@@ -228,7 +236,7 @@ QFuture<std::optional<Passage>> FakeStudyLibrary::adjacentPassage(qint64 positio
     return answer<std::optional<Passage>>(QStringLiteral("adjacentPassage"),
                                           QString::number(position) + u',' + flag(forward),
                                           [this, position, forward]() -> std::optional<Passage> {
-                                              for (const Passage& p : passages) {
+                                              for (const Passage& p : matn) {
                                                   if (p.position == position + (forward ? 1 : -1))
                                                       return p;
                                               }
@@ -255,8 +263,8 @@ FakeStudyLibrary::adjacentBookPage(const QString& sourceID, qint64 unitID, bool 
             Commentary page = forward ? source.first() : source.last();
             page.isBookPage = true;
             std::optional<qint64> passageID;
-            if (pageLinks.contains(page.id))
-                passageID = pageLinks.value(page.id);
+            if (!unitPassages.value(page.id).isEmpty())
+                passageID = unitPassages.value(page.id).first();
             return LibraryRepository::BookPageStep{page, passageID};
         });
 }
@@ -288,7 +296,118 @@ QFuture<QList<Commentary>> FakeStudyLibrary::units(const QString& sourceID, qint
 
 QFuture<QList<qint64>> FakeStudyLibrary::passageIDs(qint64 unitID)
 {
-    return answer<QList<qint64>>(QStringLiteral("passageIDs"), QString::number(unitID), [this, unitID] {
-        return pageLinks.contains(unitID) ? QList<qint64>{pageLinks.value(unitID)} : QList<qint64>{};
+    return answer<QList<qint64>>(QStringLiteral("passageIDs"), QString::number(unitID),
+                                 [this, unitID] { return unitPassages.value(unitID); });
+}
+
+QFuture<QList<Passage>> FakeStudyLibrary::passages(qint64 chapterID)
+{
+    return answer<QList<Passage>>(QStringLiteral("passages"), QString::number(chapterID), [this, chapterID] {
+        QList<Passage> found;
+        for (const Passage& p : matn) {
+            if (p.chapterID == chapterID)
+                found.append(p);
+        }
+        return found;
+    });
+}
+
+QFuture<DerivedRoots> FakeStudyLibrary::roots(const QString& word)
+{
+    return answer<DerivedRoots>(QStringLiteral("roots"), word,
+                                [this, word] { return wordRoots.value(word, DerivedRoots::none()); });
+}
+
+QFuture<QList<DictionaryEntry>> FakeStudyLibrary::dictionary(const QString& word, qint64 limit)
+{
+    return answer<QList<DictionaryEntry>>(QStringLiteral("dictionary"), word + u',' + QString::number(limit),
+                                          [this, word, limit] {
+                                              // Entries filed under the word first, then those that mention it.
+                                              QList<DictionaryEntry> filed;
+                                              QList<DictionaryEntry> mentioning;
+                                              for (const DictionaryEntry& e : entries) {
+                                                  if (e.headword == word)
+                                                      filed.append(e);
+                                                  else if (CanonicalText::contains(e.text, word))
+                                                      mentioning.append(e);
+                                              }
+                                              return (filed + mentioning).mid(0, limit);
+                                          });
+}
+
+namespace {
+
+QString optionalText(std::optional<qint64> value) { return value ? QString::number(*value) : QStringLiteral("-"); }
+
+bool within(qint64 position, std::optional<qint64> start, std::optional<qint64> end)
+{
+    return (!start || position >= *start) && (!end || position <= *end);
+}
+
+} // namespace
+
+QFuture<QList<Passage>> FakeStudyLibrary::chatPassages(const QString& query, std::optional<qint64> chapterID,
+                                                       std::optional<qint64> start, std::optional<qint64> end,
+                                                       std::optional<qint64> volume, std::optional<qint64> page,
+                                                       qint64 limit)
+{
+    const QString arguments = QStringList{query, optionalText(chapterID), optionalText(start), optionalText(end),
+                                          optionalText(volume), optionalText(page), QString::number(limit)}
+                                  .join(u',');
+    return answer<QList<Passage>>(QStringLiteral("chatPassages"), arguments, [=, this] {
+        QList<Passage> found;
+        for (const Passage& p : matn) {
+            if ((query.isEmpty() || CanonicalText::contains(p.text, query)) && (!chapterID || p.chapterID == *chapterID)
+                && within(p.position, start, end) && (!volume || p.volume == *volume) && (!page || p.page == *page))
+                found.append(p);
+        }
+        return found.mid(0, std::clamp<qint64>(limit, 1, 20));
+    });
+}
+
+QFuture<QList<Commentary>> FakeStudyLibrary::chatCommentaries(const QString& query,
+                                                              const std::optional<QString>& sourceID,
+                                                              std::optional<qint64> chapterID,
+                                                              std::optional<qint64> start, std::optional<qint64> end,
+                                                              bool checkedOnly, qint64 limit)
+{
+    const QString arguments = QStringList{query, sourceID.value_or(QStringLiteral("-")), optionalText(chapterID),
+                                          optionalText(start), optionalText(end), flag(checkedOnly),
+                                          QString::number(limit)}
+                                  .join(u',');
+    return answer<QList<Commentary>>(QStringLiteral("chatCommentaries"), arguments, [=, this] {
+        const bool placed = chapterID || start || end;
+        const auto linkedInPlace = [&](const Commentary& unit) {
+            for (auto it = linked.cbegin(); it != linked.cend(); ++it) {
+                const std::optional<Passage> passage = find(it.key());
+                if (!passage || (chapterID && passage->chapterID != *chapterID) || !within(passage->position, start, end))
+                    continue;
+                for (const Commentary& link : it.value()) {
+                    const bool counts = checkedOnly ? (link.status == QStringLiteral("source-checked")
+                                                       || link.status == QStringLiteral("reviewed"))
+                                                    : link.status != QStringLiteral("rejected");
+                    if (link.id == unit.id && counts)
+                        return true;
+                }
+            }
+            return false;
+        };
+        QList<Commentary> found;
+        if (query.trimmed().isEmpty())
+            return found;
+        for (const Commentary& u : allUnits) {
+            if (CanonicalText::contains(u.text, query) && (!sourceID || u.sourceID == *sourceID)
+                && (!placed || linkedInPlace(u))) {
+                Commentary bare = u;
+                bare.status = QStringLiteral("unreviewed");
+                bare.sourceExcerpt.clear();
+                bare.isBookPage = false;
+                found.append(bare);
+            }
+        }
+        std::sort(found.begin(), found.end(), [](const Commentary& a, const Commentary& b) {
+            return std::tie(a.volume, a.page, a.id) < std::tie(b.volume, b.page, b.id);
+        });
+        return found.mid(0, std::clamp<qint64>(limit, 1, 12));
     });
 }
