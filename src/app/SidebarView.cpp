@@ -92,8 +92,12 @@ public:
         const int width = option.widget != nullptr ? qobject_cast<const QListView*>(option.widget)->viewport()->width()
                                                    : 240;
         const int textWidth = width - 2 * padding - iconSize - 6;
-        int height = 2 * rowPadding + int(titleLines(index, option.font, textWidth).size())
-                * QFontMetrics(option.font).lineSpacing();
+        // A one-line row needs no text laid out to know its height, which keeps
+        // a long list of bookmarks quick to rebuild.
+        const qsizetype lines = index.data(SidebarListModel::LineLimitRole).toInt() <= 1
+            ? 1
+            : titleLines(index, option.font, textWidth).size();
+        int height = 2 * rowPadding + int(lines) * QFontMetrics(option.font).lineSpacing();
         if (!index.data(SidebarListModel::DetailRole).toString().isEmpty())
             height += 2 + QFontMetrics(TextStyles::font(TextStyle::caption)).lineSpacing();
         return {0, qMax(height, iconSize + 2 * rowPadding + 4)};
@@ -104,7 +108,6 @@ private:
     {
         const QString title = index.data().toString();
         const int limit = index.data(SidebarListModel::LineLimitRole).toInt();
-        // One line needs no breaking, which keeps a long list of bookmarks quick.
         if (limit <= 1)
             return {QFontMetrics(font).elidedText(title.simplified(), Qt::ElideRight, qMax(1, width))};
         return ArabicLines::lines(title, font, width, limit);
