@@ -115,6 +115,11 @@ void ContentView::updateWelcome()
     m_welcomeQueued = false;
     if (!m_started)
         return;
+    // An alert up while the language changes speaks the new one.
+    if (m_alert) {
+        m_alert->setWindowTitle(L(QStringLiteral("Library")));
+        m_alert->buttons().constFirst()->setText(L(QStringLiteral("OK")));
+    }
     const bool wanted = !m_store.language() || m_store.showTutorial();
     if (wanted && !m_sheet) {
         WelcomeSheet* sheet = new WelcomeSheet(m_store, window());

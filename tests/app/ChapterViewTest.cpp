@@ -77,8 +77,12 @@ TEST_F(ChapterViewTest, TheOpenPassageIsCentredAndMarked)
     show();
     EXPECT_TRUE(row(29).isCurrent);
     EXPECT_FALSE(row(28).isCurrent);
-    const QRect shown = view->list()->visualRect(view->model()->index(29));
-    EXPECT_NEAR(shown.center().y(), view->list()->viewport()->height() / 2, shown.height() / 2 + 2);
+    // After the pause, however long a loaded machine makes it.
+    const auto offCentre = [&] {
+        const QRect shown = view->list()->visualRect(view->model()->index(29));
+        return std::abs(shown.center().y() - view->list()->viewport()->height() / 2) - shown.height() / 2;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 3000)) << offCentre();
 }
 
 TEST_F(ChapterViewTest, AChapterWithoutTheOpenPassageOpensAtItsTop)

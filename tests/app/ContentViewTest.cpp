@@ -208,6 +208,13 @@ TEST_F(ContentViewTest, TheAlertShowsTheMessageAsWrittenInEveryWindow)
     EXPECT_EQ(window->content()->alert(), alert);
     EXPECT_EQ(alert->text(), QStringLiteral("second"));
 
+    // It stays up through a change of language, in the new one's words.
+    store().setLanguage(AppLanguage::arabic);
+    settle();
+    EXPECT_EQ(window->content()->alert(), alert);
+    EXPECT_EQ(alert->windowTitle(), QStringLiteral("المكتبة"));
+    EXPECT_EQ(alert->buttons().first()->text(), QStringLiteral("حسنًا"));
+
     // OK in one window clears it in all.
     other->content()->alert()->buttons().first()->click();
     settle();
