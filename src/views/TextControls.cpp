@@ -51,7 +51,11 @@ TextControls::TextControls(ReaderPreferences& preferences, QWidget* parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setSpacing(12);
+    // Asked for by its kind as well: some platforms' "system fixed font" names
+    // a family that resolves to a proportional face.
     QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setStyleHint(QFont::Monospace);
+    digits.setFixedPitch(true);
     digits.setPixelSize(TextStyles::font(TextStyle::body).pixelSize());
     for (int index = 0; index < settings().size(); ++index) {
         const Setting& setting = settings().at(index);
