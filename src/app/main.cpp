@@ -1,6 +1,10 @@
-#include "app/LibrarySummaryWindow.h"
+#include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+#include "app/SorvikApp.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -9,8 +13,22 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Talvera Sorvik"));
     QApplication::setStyle(QStringLiteral("Fusion"));
 
-    LibrarySummaryWindow window;
-    window.show();
-    window.openLibrary();
+    // Before anything reads the settings or the notes: one process writes them.
+    SingleInstance instance;
+    const SingleInstance::Result claimed = instance.claim();
+    switch (claimed.claim) {
+    case SingleInstance::Claim::first:
+        break;
+    case SingleInstance::Claim::handedOver:
+        return 0;
+    case SingleInstance::Claim::unanswered:
+    case SingleInstance::Claim::failed:
+        std::fprintf(stderr, "%s\n", qPrintable(claimed.message));
+        return 1;
+    }
+
+    SorvikApp sorvik;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &sorvik, &SorvikApp::activate);
+    sorvik.newWindow();
     return app.exec();
 }

@@ -1,0 +1,182 @@
+#include "app/ContentView.h"
+
+#include "app/ChapterView.h"
+#include "app/NavigationStack.h"
+#include "app/SidebarView.h"
+#include "app/WelcomeSheet.h"
+#include "library/SorvikEdition.h"
+#include "state/StudyStore.h"
+#include "views/RelabelHost.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSplitter>
+
+namespace {
+
+// Stands for a screen that is not built yet, naming it.
+QWidget* placeholder(const QString& name, const QString& title)
+{
+    auto* label = new QLabel(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWindowTitle(title);
+    return label;
+}
+
+} // namespace
+
+ContentView::ContentView(StudyStore& store, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_splitter(new QSplitter(Qt::Horizontal, this))
+    , m_sidebarHost(new RelabelHost(store, [this] { return new SidebarView(m_store, {}); }))
+    , m_stackHost(new RelabelHost(store, [this] { return makeStack(); }))
+{
+    m_sidebarHost->setMinimumWidth(sidebarMinimum);
+    m_sidebarHost->setMaximumWidth(sidebarMaximum);
+    m_splitter->addWidget(m_sidebarHost);
+    m_splitter->addWidget(m_stackHost);
+    m_splitter->setCollapsible(0, false);
+    m_splitter->setCollapsible(1, false);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({sidebarWidth, 10000});
+    m_splitter->setChildrenCollapsible(false);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_splitter);
+
+    connect(m_stackHost, &RelabelHost::rebuilt, this, [this] { Q_EMIT titleChanged(title()); });
+    // Queued: choosing a language sets two properties in a row, and the sheet
+    // must not close between them.
+    for (const auto changed : {&StudyStore::languageChanged, &StudyStore::showTutorialChanged}) {
+        connect(&store, changed, this, [this] {
+            if (!m_welcomeQueued) {
+                m_welcomeQueued = true;
+                QMetaObject::invokeMethod(this, &ContentView::updateWelcome, Qt::QueuedConnection);
+            }
+        });
+    }
+    connect(&store, &StudyStore::errorChanged, this, &ContentView::updateAlert);
+}
+
+SidebarView* ContentView::sidebar() const { return qobject_cast<SidebarView*>(m_sidebarHost->child()); }
+
+NavigationStack* ContentView::stack() const { return qobject_cast<NavigationStack*>(m_stackHost->child()); }
+
+WelcomeSheet* ContentView::welcomeSheet() const { return m_sheet; }
+
+QMessageBox* ContentView::alert() const { return m_alert; }
+
+QString ContentView::title() const
+{
+    const NavigationStack* shown = stack();
+    return shown != nullptr ? shown->title() : QString();
+}
+
+QWidget* ContentView::makeStack()
+{
+    auto* stack = new NavigationStack(
+        m_store,
+        [] { return placeholder(QStringLiteral("Home"), L(SorvikEdition::current().name)); },
+        [this](const Route& route) { return makeScreen(route); });
+    connect(stack, &NavigationStack::titleChanged, this, &ContentView::titleChanged);
+    return stack;
+}
+
+QWidget* ContentView::makeScreen(const Route& route)
+{
+    if (const auto* chapter = std::get_if<Chapter>(&route.destination))
+        return new ChapterView(m_store, *chapter);
+    if (route.isReader())
+        return placeholder(QStringLiteral("Reader"), QStringLiteral("Reader"));
+    return placeholder(QStringLiteral("Book Page"), std::get<BookHit>(route.destination).unit.title);
+}
+
+void ContentView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous() || m_started)
+        return;
+    m_started = true;
+    // Every window starts the store; once the library is open this returns at once.
+    m_store.start();
+    updateWelcome();
+    updateAlert();
+}
+
+void ContentView::updateWelcome()
+{
+    m_welcomeQueued = false;
+    if (!m_started)
+        return;
+    // An alert up while the language changes speaks the new one.
+    if (m_alert) {
+        m_alert->setWindowTitle(L(QStringLiteral("Library")));
+        m_alert->buttons().constFirst()->setText(L(QStringLiteral("OK")));
+    }
+    const bool wanted = !m_store.language() || m_store.showTutorial();
+    if (wanted && !m_sheet) {
+        WelcomeSheet* sheet = new WelcomeSheet(m_store, window());
+        m_sheet = sheet;
+        connect(sheet, &QDialog::finished, this, [this, sheet] {
+            if (m_sheet == sheet)
+                m_sheet = nullptr;
+            sheet->deleteLater();
+        });
+        sheet->open();
+        // The alert stays on top of the sheet.
+        if (m_alert)
+            m_alert->raise();
+    } else if (!wanted && m_sheet) {
+        WelcomeSheet* sheet = m_sheet;
+        m_sheet = nullptr;
+        // An alert shown over the sheet would go with it: show it over the window instead.
+        const bool alertOnSheet = m_alert && m_alert->parentWidget() == sheet;
+        if (alertOnSheet) {
+            QMessageBox* alert = m_alert;
+            m_alert = nullptr;
+            alert->hide();
+        }
+        sheet->hide();
+        sheet->deleteLater();
+        if (alertOnSheet)
+            updateAlert();
+    }
+}
+
+void ContentView::updateAlert()
+{
+    if (!m_started)
+        return;
+    const std::optional<QString> error = m_store.error();
+    if (error && m_alert) {
+        m_alert->setText(*error);
+        return;
+    }
+    if (error) {
+        QWidget* over = m_sheet && m_sheet->isVisible() ? static_cast<QWidget*>(m_sheet) : window();
+        m_alert = new QMessageBox(over);
+        m_alert->setObjectName(QStringLiteral("libraryAlert"));
+        m_alert->setWindowModality(Qt::WindowModal);
+        m_alert->setIcon(QMessageBox::Warning);
+        m_alert->setWindowTitle(L(QStringLiteral("Library")));
+        // The library's own words, never read as markup.
+        m_alert->setTextFormat(Qt::PlainText);
+        m_alert->setText(*error);
+        m_alert->addButton(L(QStringLiteral("OK")), QMessageBox::AcceptRole);
+        connect(m_alert, &QDialog::finished, this, [this] { m_store.setError(std::nullopt); });
+        connect(m_alert, &QDialog::finished, m_alert, &QObject::deleteLater);
+        m_alert->open();
+    } else if (m_alert) {
+        QMessageBox* alert = m_alert;
+        m_alert = nullptr;
+        alert->hide();
+        alert->deleteLater();
+    }
+}

@@ -1,0 +1,48 @@
+#include "app/MainWindow.h"
+
+#include "app/ContentView.h"
+#include "app/NavigationStack.h"
+#include "state/StudyStore.h"
+
+#include <QAction>
+#include <QStyle>
+#include <QToolBar>
+
+MainWindow::MainWindow(StudyStore& store, QWidget* parent)
+    : QMainWindow(parent)
+    , m_store(store)
+    , m_content(new ContentView(store, this))
+    , m_back(new QAction(this))
+{
+    setCentralWidget(m_content);
+    setMinimumSize(minimumWindowSize);
+    resize(defaultWindowSize);
+
+    auto* toolbar = addToolBar(QString());
+    toolbar->setObjectName(QStringLiteral("navigation"));
+    toolbar->setMovable(false);
+    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_back->setObjectName(QStringLiteral("back"));
+    m_back->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    toolbar->addAction(m_back);
+    connect(m_back, &QAction::triggered, this, [this] {
+        if (NavigationStack* stack = m_content->stack())
+            stack->back();
+    });
+
+    const auto follow = [this] { m_back->setEnabled(!m_store.path().isEmpty()); };
+    connect(&store, &StudyStore::pathChanged, this, follow);
+    follow();
+    connect(m_content, &ContentView::titleChanged, this, &QWidget::setWindowTitle);
+    setWindowTitle(m_content->title());
+    // Queued: after the application has taken the new language's direction.
+    connect(&store, &StudyStore::languageChanged, this, &MainWindow::relabel, Qt::QueuedConnection);
+    relabel();
+}
+
+void MainWindow::relabel()
+{
+    m_back->setText(L(QStringLiteral("Back")));
+    // Points back in the reading direction: right in Arabic.
+    m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack, nullptr, this));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMainWindow>
+
+class ContentView;
+class QAction;
+class StudyStore;
+
+// One main window over the one store; several may be open, all showing the
+// same path, sheet and alert. It is named after the screen on top.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr QSize minimumWindowSize{640, 480};
+    static constexpr QSize defaultWindowSize{1180, 800};
+
+    explicit MainWindow(StudyStore& store, QWidget* parent = nullptr);
+
+    ContentView* content() const { return m_content; }
+    QAction* backAction() const { return m_back; }
+
+private:
+    void relabel();
+
+    StudyStore& m_store;
+    ContentView* m_content;
+    QAction* m_back;
+};

@@ -1,0 +1,41 @@
+#include "app/WelcomeSheet.h"
+
+#include "app/WelcomeView.h"
+#include "library/SorvikEdition.h"
+#include "state/StudyStore.h"
+#include "views/RelabelHost.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+WelcomeSheet::WelcomeSheet(StudyStore& store, QWidget* parent)
+    : QDialog(parent)
+    , m_store(store)
+    , m_host(new RelabelHost(store, [this] { return new WelcomeView(m_store, [this] { done(Accepted); }); }, this))
+{
+    setObjectName(QStringLiteral("welcomeSheet"));
+    // As written: the sheet may be up before any language is chosen.
+    setWindowTitle(SorvikEdition::current().name);
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(WelcomeView::sheetSize);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_host);
+}
+
+void WelcomeSheet::reject()
+{
+    if (!m_store.language())
+        return;
+    m_store.setShowTutorial(false);
+    QDialog::reject();
+}
+
+void WelcomeSheet::closeEvent(QCloseEvent* event)
+{
+    if (!m_store.language()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+class RelabelHost;
+class StudyStore;
+
+// The window-modal sheet around the welcome view, built anew in the new
+// language when the language changes. Until a language is chosen nothing
+// closes it (Escape, the close button, reject); afterwards closing it ends
+// the tour as Skip does.
+class WelcomeSheet : public QDialog {
+    Q_OBJECT
+public:
+    WelcomeSheet(StudyStore& store, QWidget* parent);
+
+    RelabelHost* host() const { return m_host; }
+
+public Q_SLOTS:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    StudyStore& m_store;
+    RelabelHost* m_host;
+};

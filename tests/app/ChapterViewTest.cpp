@@ -1,0 +1,140 @@
+#include "AppTest.h"
+
+#include "app/ChapterView.h"
+#include "library/LibraryError.h"
+#include "views/PassageRow.h"
+
+#include <QListView>
+#include <QScrollBar>
+
+namespace {
+
+class ChapterViewTest : public AppTest {
+protected:
+    std::unique_ptr<StudyStore> store;
+    std::unique_ptr<ChapterView> view;
+
+    void SetUp() override
+    {
+        // One long chapter, so that there is something to scroll.
+        library->matn.clear();
+        for (qint64 id = 1; id <= 40; ++id) {
+            Passage passage = FakeStudyLibrary::makePassage(id, id, QStringLiteral("نص الفقرة رقم %1 وفيه كلام يطول").arg(id));
+            passage.chapterID = 1;
+            passage.page = 100 + id;
+            library->matn.append(passage);
+        }
+        library->chapterList = {{1, QStringLiteral("كتاب الطهارة"), 40}};
+        store = startedStore();
+    }
+
+    void show(QSize size = {600, 500})
+    {
+        view = std::make_unique<ChapterView>(*store, library->chapterList[0]);
+        view->resize(size);
+        view->show();
+        waitFor([&] { return view->model()->rowCount() > 0 || store->error(); });
+        QTest::qWait(120); // past the pause before centring
+    }
+
+    PassageRowContent row(int index) const
+    {
+        return view->model()->index(index).data(PassageRowDelegate::ContentRole).value<PassageRowContent>();
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        store.reset();
+        AppTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(ChapterViewTest, ListsTheChapterOnceWithTheRowsTheListAsks)
+{
+    show();
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("كتاب الطهارة"));
+    ASSERT_EQ(view->model()->rowCount(), 40);
+    EXPECT_EQ(library->calls.filter(QStringLiteral("passages(")), QStringList{QStringLiteral("passages(1)")});
+    const PassageRowContent first = row(0);
+    EXPECT_FALSE(first.showChapter);
+    EXPECT_FALSE(first.total.has_value());
+    EXPECT_EQ(first.lineLimit, 4);
+    EXPECT_EQ(first.font, QStringLiteral("Amiri"));
+
+    // Shown again (back from the reader): nothing is loaded again.
+    view->hide();
+    view->show();
+    settle();
+    EXPECT_EQ(library->calls.filter(QStringLiteral("passages(")).size(), 1);
+}
+
+TEST_F(ChapterViewTest, TheOpenPassageIsCentredAndMarked)
+{
+    awaitTask(store->open(library->matn[29]));
+    show();
+    EXPECT_TRUE(row(29).isCurrent);
+    EXPECT_FALSE(row(28).isCurrent);
+    // After the pause, however long a loaded machine makes it.
+    const auto offCentre = [&] {
+        const QRect shown = view->list()->visualRect(view->model()->index(29));
+        return std::abs(shown.center().y() - view->list()->viewport()->height() / 2) - shown.height() / 2;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 3000)) << offCentre();
+}
+
+TEST_F(ChapterViewTest, AChapterWithoutTheOpenPassageOpensAtItsTop)
+{
+    Passage elsewhere = library->matn[5];
+    elsewhere.id = 999;
+    elsewhere.chapterID = 2;
+    store->setPassage(elsewhere);
+    show();
+    EXPECT_EQ(view->list()->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(ChapterViewTest, MarksFollowTheStore)
+{
+    show();
+    EXPECT_FALSE(row(3).isSaved);
+    // Each change redraws the rows.
+    QSignalSpy repaints(view->model(), &QAbstractItemModel::dataChanged);
+    store->toggleSaved(library->matn[3]);
+    EXPECT_TRUE(row(3).isSaved);
+    EXPECT_FALSE(repaints.isEmpty());
+    repaints.clear();
+    store->setPassage(library->matn[3]);
+    EXPECT_TRUE(row(3).isCurrent);
+    EXPECT_FALSE(repaints.isEmpty());
+}
+
+TEST_F(ChapterViewTest, AClickAnywhereInARowOpensItsPassage)
+{
+    show();
+    const QRect first = view->list()->visualRect(view->model()->index(1));
+    // Blank space at the row's end, away from the text.
+    QTest::mouseClick(view->list()->viewport(), Qt::LeftButton, {}, QPoint(first.left() + 3, first.bottom() - 2));
+    waitFor([&] { return store->passage().has_value(); });
+    EXPECT_EQ(store->passage()->id, 2);
+    EXPECT_EQ(store->path(), QList<Route>{Route::reader()});
+}
+
+TEST_F(ChapterViewTest, AFailedReadShowsTheLibrarysMessageAndAnEmptyList)
+{
+    library->failures[QStringLiteral("passages")] = std::make_exception_ptr(LibraryError::database(QStringLiteral("disk I/O error")));
+    show();
+    EXPECT_EQ(view->model()->rowCount(), 0);
+    ASSERT_TRUE(store->error().has_value());
+    EXPECT_EQ(*store->error(), LibraryError::database(QStringLiteral("disk I/O error")).description());
+}
+
+TEST_F(ChapterViewTest, AtMostSevenHundredTwentyWideAndCentredOnTheBase)
+{
+    show({1100, 500});
+    EXPECT_EQ(view->list()->width(), 720);
+    EXPECT_NEAR(view->list()->x(), (1100 - 720) / 2, 1);
+    const QImage image = view->grab().toImage();
+    EXPECT_EQ(image.pixelColor(5, 250), view->palette().color(QPalette::Base));
+}
