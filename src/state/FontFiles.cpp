@@ -15,12 +15,16 @@ QString unreadableDescription()
     return QStringLiteral("The file couldn’t be opened because it isn’t in the correct format.");
 }
 
-QStringList familiesInFile(const QString& path)
+QStringList familiesInFile(const QString& path, qint64 maximumSize)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QRawFont font(file.readAll(), 12);
+    // A file that grew since it was measured is read no further than the limit.
+    const QByteArray bytes = file.read(maximumSize + 1);
+    if (bytes.size() > maximumSize)
+        return {};
+    const QRawFont font(bytes, 12);
     if (!font.isValid() || font.familyName().isEmpty())
         return {};
     return {font.familyName()};

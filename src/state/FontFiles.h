@@ -16,8 +16,8 @@ struct Error {
 QString unreadableDescription();
 
 // Family names of the fonts in the file, read without registering it; empty
-// when the file cannot be read or holds no font.
-QStringList familiesInFile(const QString& path);
+// when the file cannot be read, holds no font or is longer than maximumSize.
+QStringList familiesInFile(const QString& path, qint64 maximumSize);
 
 // Registers the file's fonts for this process and returns their family names.
 // A file registered before is not added a second time; its names come back as

@@ -128,7 +128,18 @@ void ReaderPreferences::importFont(const QString& path)
         setFontError(QStringLiteral("This font could not be loaded. Choose a valid TTF or OTF file. ") + description);
     };
 
-    if (FontFiles::familiesInFile(path).isEmpty())
+    // The file dialog's filter is only a suggestion: a typed name can pick any
+    // file, and a pipe or a device would block the reading below for ever.
+    const QFileInfo picked(path);
+    const QString pickedSuffix = picked.suffix().toLower();
+    if (pickedSuffix != QLatin1String("ttf") && pickedSuffix != QLatin1String("otf"))
+        return fail(QStringLiteral("Only files named .ttf or .otf can be imported."));
+    if (!picked.isFile())
+        return fail(picked.exists() ? QStringLiteral("The item is not a regular file.")
+                                    : QStringLiteral("The file doesn’t exist."));
+    if (picked.size() > maximumFontFileSize)
+        return fail(QStringLiteral("The file is larger than any font file this app accepts."));
+    if (FontFiles::familiesInFile(path, maximumFontFileSize).isEmpty())
         return fail(FontFiles::unreadableDescription());
     if (!QDir().mkpath(m_fontDirectory))
         return fail(QStringLiteral("The folder “%1” couldn’t be created.").arg(m_fontDirectory));

@@ -46,9 +46,14 @@ public:
     QStringList fontNames() const;
 
     // Copies a font file the user picked into the fonts folder, registers it
-    // and makes it the reading font. A file that is not a font is refused before
-    // anything is copied; failures are reported through fontError.
+    // and makes it the reading font. Only a regular file named .ttf or .otf, no
+    // larger than maximumFontFileSize, is read at all; a file that is not a font
+    // is refused before anything is copied; failures are reported through fontError.
     void importFont(const QString& path);
+
+    // Far above any real font (large CJK fonts stay under 30 MB), low enough
+    // that reading one on the main thread stays brief.
+    static constexpr qint64 maximumFontFileSize = 64LL * 1024 * 1024;
 
     QString fontDirectory() const { return m_fontDirectory; }
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QLineEdit;
+class QListView;
+class QStringListModel;
+class ReaderPreferences;
+
+// The sheet in which the reader picks the reading font by name: every family,
+// filtered by a search text, each with a sample of the base book's title in
+// that family and a checkmark on the one in use. A choice becomes the reading
+// font and closes the sheet; "Cancel" changes nothing.
+class FontChooser : public QDialog {
+    Q_OBJECT
+public:
+    explicit FontChooser(ReaderPreferences& preferences, QWidget* parent = nullptr);
+
+    // The names listed now, in order.
+    QStringList shownNames() const;
+    QLineEdit* searchField() const { return m_search; }
+    QListView* list() const { return m_list; }
+
+    // The role under which a row says whether it is the font in use.
+    static constexpr int currentRole = Qt::UserRole + 1;
+
+private:
+    void filter(const QString& query);
+    void choose(const QModelIndex& index);
+
+    ReaderPreferences& m_preferences;
+    // Read once per opening: asking the font database is not free.
+    QStringList m_names;
+    QLineEdit* m_search;
+    QListView* m_list;
+    QStringListModel* m_model;
+    bool m_chosen = false;
+};
