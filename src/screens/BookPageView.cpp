@@ -7,6 +7,7 @@
 #include "state/ReaderPreferences.h"
 #include "state/StudyStore.h"
 #include "state/WhileAlive.h"
+#include "views/Layouts.h"
 #include "views/PassageRow.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
@@ -43,16 +44,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-void clear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
 
 QString place(const Commentary& unit)
 {
@@ -230,7 +221,7 @@ void BookPageView::showPage()
 
 void BookPageView::showReference()
 {
-    clear(m_referenceHolder);
+    clearLayout(m_referenceHolder);
     if (!m_store.preferences()->configuration().showReferences)
         return;
     const Commentary& unit = shown().unit;
@@ -266,7 +257,7 @@ void BookPageView::showText()
 
 void BookPageView::showPassages()
 {
-    clear(m_links->layout());
+    clearLayout(m_links->layout());
     auto* layout = static_cast<QVBoxLayout*>(m_links->layout());
     if (m_passages.isEmpty()) {
         QLabel* caption = plainLabel(L(QStringLiteral("Book page · no synchronized link")), m_links);

@@ -14,6 +14,7 @@
 #include "views/HitCaption.h"
 #include "views/HitExcerpt.h"
 #include "views/InterfaceLanguage.h"
+#include "views/Layouts.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 
@@ -175,16 +176,6 @@ QColor errorColour(const QPalette& palette)
     return AppAppearances::isDark(palette) ? QColor(0xff, 0x6b, 0x6b) : QColor(0xc6, 0x28, 0x28);
 }
 
-void clear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
 
 } // namespace
 
@@ -496,7 +487,7 @@ void WordStudyView::render()
 {
     m_busy->setVisible(m_searching);
     QVBoxLayout* layout = static_cast<QVBoxLayout*>(m_results->layout());
-    clear(layout);
+    clearLayout(layout);
 
     const Display shown = display();
     const ReaderConfiguration configuration = m_store.preferences()->configuration();
