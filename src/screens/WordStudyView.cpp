@@ -13,7 +13,6 @@
 #include "views/ContentUnavailableView.h"
 #include "views/HitCaption.h"
 #include "views/HitExcerpt.h"
-#include "views/InterfaceLanguage.h"
 #include "views/Layouts.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
@@ -201,7 +200,6 @@ WordStudyView::WordStudyView(StudyStore& store, QString word, std::optional<Pass
     setWindowModality(Qt::WindowModal);
     setMinimumSize(520, 480);
     resize(620, 660);
-    setLocale(interfaceLocale(effectiveLanguage(store)));
 
     // The header: Back while a page is open, the title, the page's own turns, Done.
     auto* header = new QHBoxLayout;
@@ -379,8 +377,9 @@ void WordStudyView::showEvent(QShowEvent* event)
 void WordStudyView::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    // The red of the failure line is chosen for the appearance.
-    if (event->type() == QEvent::PaletteChange && m_error)
+    // The red of the failure line is chosen for the appearance, the entries'
+    // places are written in the locale.
+    if ((event->type() == QEvent::PaletteChange && m_error) || event->type() == QEvent::LocaleChange)
         render();
 }
 
@@ -535,7 +534,8 @@ void WordStudyView::render()
             layout->addWidget(row);
             layout->addWidget(indentedDivider());
         }
-        const QLocale numbers = interfaceLocale(effectiveLanguage(m_store));
+        // The window's interface locale, which the application gives every window.
+        const QLocale numbers = locale();
         for (const DictionaryEntry& entry : std::as_const(m_entries)) {
             auto* row = new QWidget;
             row->setObjectName(QStringLiteral("entry-%1").arg(entry.id));

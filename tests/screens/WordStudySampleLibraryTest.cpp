@@ -4,6 +4,7 @@
 #include "state/AppLanguage.h"
 #include "state/StudyStore.h"
 #include "support/widgets/Screenshots.h"
+#include "views/InterfaceLanguage.h"
 #include "views/PassageRow.h"
 
 #include <QAbstractButton>
@@ -152,6 +153,8 @@ TEST_F(WordStudySampleLibrary, Screenshots)
     for (const Shot& shot : shots) {
         const QList<Screenshot> images = takeScreenshots(shot.name, [&] {
             auto sheet = std::make_unique<WordStudyView>(*store, shot.word, first);
+            // As the application gives every window its interface locale.
+            sheet->setLocale(interfaceLocale(AppLanguages::current()));
             sheet->show();
             if (shot.tab)
                 QTest::mouseClick(sheet->tabButton(*shot.tab), Qt::LeftButton);

@@ -154,6 +154,11 @@ TEST_F(WordStudyViewTest, FromTheReaderTheWordIsLookedUpWithoutTakingTheFocus)
     auto* caption = sheet->results()->findChild<QLabel*>(QStringLiteral("entryCaption"));
     ASSERT_TRUE(caption);
     EXPECT_TRUE(caption->text().endsWith(QStringLiteral(" 2:101")));
+    // The place is written in the window's locale.
+    sheet->setLocale(QLocale(QStringLiteral("ar")));
+    caption = sheet->results()->findChild<QLabel*>(QStringLiteral("entryCaption"));
+    ASSERT_TRUE(caption);
+    EXPECT_TRUE(caption->text().endsWith(QStringLiteral(" ٢:١٠١")));
 }
 
 TEST_F(WordStudyViewTest, QuickEditsMakeOneLookupOfTheLastText)
