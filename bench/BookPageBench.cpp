@@ -14,27 +14,34 @@ struct Turn {
     qint64 nextID = 0;
 };
 
-// Pages spread evenly through the work with the most units, where a turn that
-// sorts the work costs the most.
+// `count` pages spread evenly through a work, each with the unit after it.
+std::vector<Turn> turnsThrough(const QString& source, qsizetype count)
+{
+    LibraryRepository& repository = BenchLibrary::shared().repository();
+    const QList<qint64> ids = repository.rows<qint64>(
+        QStringLiteral("SELECT id FROM units WHERE source_id=? ORDER BY id"), {source},
+        [](const LibraryRepository::Row& row) { return row.integer(0); });
+    std::vector<Turn> picked;
+    if (ids.size() < 3)
+        return picked;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype at = i * (ids.size() - 2) / count;
+        picked.push_back({source, ids[at], ids[at + 1]});
+    }
+    return picked;
+}
+
+QStringList worksByUnitCount()
+{
+    return BenchLibrary::shared().repository().rows<QString>(
+        QStringLiteral("SELECT source_id FROM units GROUP BY source_id ORDER BY count(*) DESC"), {},
+        [](const LibraryRepository::Row& row) { return row.text(0); });
+}
+
+// Pages of the work with the most units, where a turn that sorts the work costs the most.
 const std::vector<Turn>& turns()
 {
-    static const std::vector<Turn> result = [] {
-        LibraryRepository& repository = BenchLibrary::shared().repository();
-        const auto text = [](const LibraryRepository::Row& row) { return row.text(0); };
-        const QString source = repository.rows<QString>(
-            QStringLiteral("SELECT source_id FROM units GROUP BY source_id ORDER BY count(*) DESC LIMIT 1"), {}, text)
-                                   .first();
-        const QList<qint64> ids = repository.rows<qint64>(
-            QStringLiteral("SELECT id FROM units WHERE source_id=? ORDER BY id"), {source},
-            [](const LibraryRepository::Row& row) { return row.integer(0); });
-        std::vector<Turn> picked;
-        const qsizetype count = 64;
-        for (qsizetype i = 0; i < count; ++i) {
-            const qsizetype at = i * (ids.size() - 2) / count;
-            picked.push_back({source, ids[at], ids[at + 1]});
-        }
-        return picked;
-    }();
+    static const std::vector<Turn> result = turnsThrough(worksByUnitCount().first(), 64);
     return result;
 }
 
@@ -73,31 +80,15 @@ void BookPageStep_reference(benchmark::State& state)
 }
 BENCHMARK(BookPageStep_reference)->Unit(benchmark::kMicrosecond);
 
-} // namespace
 
-namespace {
-
-// Pages spread through every work, each with its next unit: what the book
-// page does for one turn.
+// Pages spread through every work: what the book page does for one turn.
 const std::vector<Turn>& turnsInEveryWork()
 {
     static const std::vector<Turn> result = [] {
-        LibraryRepository& repository = BenchLibrary::shared().repository();
-        const QStringList sources = repository.rows<QString>(
-            QStringLiteral("SELECT DISTINCT source_id FROM units ORDER BY source_id"), {},
-            [](const LibraryRepository::Row& row) { return row.text(0); });
         std::vector<Turn> picked;
-        for (const QString& source : sources) {
-            const QList<qint64> ids = repository.rows<qint64>(
-                QStringLiteral("SELECT id FROM units WHERE source_id=? ORDER BY id"), {source},
-                [](const LibraryRepository::Row& row) { return row.integer(0); });
-            if (ids.size() < 3)
-                continue;
-            const qsizetype count = 16;
-            for (qsizetype i = 0; i < count; ++i) {
-                const qsizetype at = i * (ids.size() - 2) / count;
-                picked.push_back({source, ids[at], ids[at + 1]});
-            }
+        for (const QString& source : worksByUnitCount()) {
+            const std::vector<Turn> some = turnsThrough(source, 16);
+            picked.insert(picked.end(), some.begin(), some.end());
         }
         return picked;
     }();
@@ -119,7 +110,6 @@ void BookPageTurn(benchmark::State& state)
         benchmark::DoNotOptimize(repository.adjacentBookPage(turn.sourceID, turn.nextID, true, 1, false));
         index = (index + 1) % all.size();
     }
-    state.counters["works"] = double(all.size() / 16);
 }
 BENCHMARK(BookPageTurn)->Unit(benchmark::kMicrosecond);
 

@@ -26,29 +26,13 @@ namespace {
 constexpr int columnWidth = 760;
 constexpr int pagePadding = 24;
 
-QFrame* divider(QWidget* parent)
+QLabel* wrappedLabel(const QString& text, QWidget* parent)
 {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
-
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
+    QLabel* label = plainTextLabel(text, parent);
     label->setWordWrap(true);
     return label;
 }
 
-
-QString place(const Commentary& unit)
-{
-    return QString::number(unit.volume) + QLatin1Char(':') + QString::number(unit.page);
-}
 
 } // namespace
 
@@ -125,7 +109,7 @@ BookPageView::BookPageView(StudyStore& store, BookHit hit, std::optional<QString
 
 BookPageView::~BookPageView() = default;
 
-QString BookPageView::subtitle() const { return place(shown().unit); }
+QString BookPageView::subtitle() const { return shown().unit.citation(); }
 
 void BookPageView::showEvent(QShowEvent* event)
 {
@@ -225,7 +209,7 @@ void BookPageView::showReference()
     if (!m_store.preferences()->configuration().showReferences)
         return;
     const Commentary& unit = shown().unit;
-    const QString text = unit.title + QLatin1Char(' ') + place(unit);
+    const QString text = unit.title + QLatin1Char(' ') + unit.citation();
     const std::optional<BookSource> source = m_store.source(unit.sourceID);
     QWidget* line = nullptr;
     // The library keeps any address with a scheme; only a web address is offered as a link.
@@ -233,7 +217,7 @@ void BookPageView::showReference()
         QString title = text;
         line = new LinkButton(title.replace(QLatin1Char('&'), QStringLiteral("&&")), *source->url);
     } else {
-        line = plainLabel(text, nullptr);
+        line = wrappedLabel(text, nullptr);
     }
     line->setObjectName(QStringLiteral("referenceLine"));
     TextStyles::apply(line, TextStyle::caption, qobject_cast<QLabel*>(line) != nullptr);
@@ -260,15 +244,15 @@ void BookPageView::showPassages()
     clearLayout(m_links->layout());
     auto* layout = static_cast<QVBoxLayout*>(m_links->layout());
     if (m_passages.isEmpty()) {
-        QLabel* caption = plainLabel(L(QStringLiteral("Book page · no synchronized link")), m_links);
+        QLabel* caption = wrappedLabel(L(QStringLiteral("Book page · no synchronized link")), m_links);
         caption->setObjectName(QStringLiteral("noLinkCaption"));
         TextStyles::apply(caption, TextStyle::caption, true);
         caption->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
         layout->addWidget(caption);
         return;
     }
-    layout->addWidget(divider(m_links));
-    QLabel* heading = plainLabel(L(QStringLiteral("Linked Matn Passages")), m_links);
+    layout->addWidget(horizontalDivider(m_links));
+    QLabel* heading = wrappedLabel(L(QStringLiteral("Linked Matn Passages")), m_links);
     heading->setObjectName(QStringLiteral("linkedHeading"));
     TextStyles::apply(heading, TextStyle::headline);
     heading->setContentsMargins(pagePadding, 20, pagePadding, 4);
@@ -287,7 +271,7 @@ void BookPageView::showPassages()
             QMetaObject::invokeMethod(this, [this, passage] { openPassage(passage); }, Qt::QueuedConnection);
         });
         layout->addWidget(padded);
-        auto* line = divider(m_links);
+        auto* line = horizontalDivider(m_links);
         auto* indented = new QWidget(m_links);
         auto* indent = new QHBoxLayout(indented);
         indent->setContentsMargins(pagePadding, 0, 0, 0);

@@ -104,30 +104,13 @@ private:
     std::function<void()> m_action;
 };
 
-QLabel* plainLabel(const QString& text, QWidget* parent = nullptr)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    return label;
-}
-
-QFrame* divider()
-{
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
-
 // A divider that starts 16 pixels in from the leading edge.
 QWidget* indentedDivider()
 {
     auto* holder = new QWidget;
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(rowPadding, 0, 0, 0);
-    layout->addWidget(divider());
+    layout->addWidget(horizontalDivider());
     return holder;
 }
 
@@ -142,16 +125,11 @@ QWidget* padded(QWidget* content, int top)
 
 QLabel* note(const QString& text)
 {
-    QLabel* label = plainLabel(text);
+    QLabel* label = plainTextLabel(text);
     TextStyles::apply(label, TextStyle::caption, true);
     label->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
     label->setObjectName(QStringLiteral("limitNote"));
     return label;
-}
-
-QString plainPlace(qint64 volume, qint64 page)
-{
-    return QString::number(volume) + QLatin1Char(':') + QString::number(page);
 }
 
 ReadingTextView* readingText(const QString& text, const std::optional<QString>& matn,
@@ -185,8 +163,8 @@ WordStudyView::WordStudyView(StudyStore& store, QString word, std::optional<Pass
     , m_passage(std::move(passage))
     , m_stack(new QStackedWidget)
     , m_back(new QPushButton(L(QStringLiteral("Back"))))
-    , m_title(plainLabel(QString()))
-    , m_subtitle(plainLabel(QString()))
+    , m_title(plainTextLabel(QString()))
+    , m_subtitle(plainTextLabel(QString()))
     , m_previousPage(new QToolButton)
     , m_nextPage(new QToolButton)
     , m_done(new QPushButton(L(QStringLiteral("Done"))))
@@ -306,7 +284,7 @@ WordStudyView::WordStudyView(StudyStore& store, QString word, std::optional<Pass
     lookupLayout->setContentsMargins(0, 0, 0, 0);
     lookupLayout->setSpacing(0);
     lookupLayout->addLayout(searchArea);
-    lookupLayout->addWidget(divider());
+    lookupLayout->addWidget(horizontalDivider());
     lookupLayout->addWidget(m_resultsArea, 1);
     m_stack->addWidget(lookupPage);
 
@@ -319,7 +297,7 @@ WordStudyView::WordStudyView(StudyStore& store, QString word, std::optional<Pass
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(header);
-    layout->addWidget(divider());
+    layout->addWidget(horizontalDivider());
     layout->addWidget(m_stack, 1);
 
     connect(m_field, &QLineEdit::textChanged, this, [this] { restartLookup(); });
@@ -491,7 +469,7 @@ void WordStudyView::render()
     const Display shown = display();
     const ReaderConfiguration configuration = m_store.preferences()->configuration();
     if (shown.errorLine) {
-        QLabel* line = plainLabel(*m_error);
+        QLabel* line = plainTextLabel(*m_error);
         line->setObjectName(QStringLiteral("errorLine"));
         line->setWordWrap(true);
         QPalette palette = line->palette();
@@ -521,10 +499,10 @@ void WordStudyView::render()
             row->setObjectName(QStringLiteral("derivedRoots"));
             auto* rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(rowPadding, 10, rowPadding, 10);
-            QLabel* label = plainLabel(L(WordStudyResults::rootsLabel(m_roots)));
+            QLabel* label = plainTextLabel(L(WordStudyResults::rootsLabel(m_roots)));
             label->setObjectName(QStringLiteral("rootsLabel"));
             TextStyles::apply(label, TextStyle::callout, true);
-            QLabel* roots = plainLabel(WordStudyResults::rootsText(m_roots.roots));
+            QLabel* roots = plainTextLabel(WordStudyResults::rootsText(m_roots.roots));
             roots->setObjectName(QStringLiteral("rootsText"));
             roots->setFont(ArabicLines::font(configuration.fontName, 20));
             roots->setLayoutDirection(Qt::RightToLeft);
@@ -543,12 +521,12 @@ void WordStudyView::render()
             rowLayout->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
             rowLayout->setSpacing(10);
             auto* line = new QHBoxLayout;
-            QLabel* caption = plainLabel(StringTable::dictionaryTitle.toString() + QLatin1Char(' ') +
+            QLabel* caption = plainTextLabel(StringTable::dictionaryTitle.toString() + QLatin1Char(' ') +
                                          numbers.toString(entry.volume) + QLatin1Char(':') +
                                          numbers.toString(entry.page));
             caption->setObjectName(QStringLiteral("entryCaption"));
             TextStyles::apply(caption, TextStyle::caption, true);
-            QLabel* headword = plainLabel(entry.headword);
+            QLabel* headword = plainTextLabel(entry.headword);
             headword->setObjectName(QStringLiteral("headword"));
             headword->setFont(ArabicLines::font(configuration.fontName, 26));
             line->addWidget(caption, 0, Qt::AlignBaseline);
@@ -577,7 +555,7 @@ void WordStudyView::render()
             auto* rowLayout = new QVBoxLayout(row);
             rowLayout->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
             rowLayout->setSpacing(10);
-            QLabel* caption = plainLabel(unit.title + QLatin1Char(' ') + plainPlace(unit.volume, unit.page));
+            QLabel* caption = plainTextLabel(unit.title + QLatin1Char(' ') + unit.citation());
             caption->setObjectName(QStringLiteral("unitCaption"));
             TextStyles::apply(caption, TextStyle::caption, true);
             rowLayout->addWidget(caption);

@@ -1,5 +1,7 @@
 #include "views/Layouts.h"
 
+#include <QFrame>
+#include <QLabel>
 #include <QLayout>
 #include <QWidget>
 
@@ -15,4 +17,21 @@ void clearLayout(QLayout* layout)
         }
         delete item;
     }
+}
+
+QLabel* plainTextLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
+QFrame* horizontalDivider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
 }
