@@ -247,36 +247,25 @@ void BookPageView::showPassages()
         QLabel* caption = wrappedLabel(L(QStringLiteral("Book page · no synchronized link")), m_links);
         caption->setObjectName(QStringLiteral("noLinkCaption"));
         TextStyles::apply(caption, TextStyle::caption, true);
-        caption->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
-        layout->addWidget(caption);
+        layout->addWidget(withMargins(caption, QMargins(pagePadding, pagePadding, pagePadding, pagePadding), m_links));
         return;
     }
     layout->addWidget(horizontalDivider(m_links));
     QLabel* heading = wrappedLabel(L(QStringLiteral("Linked Matn Passages")), m_links);
     heading->setObjectName(QStringLiteral("linkedHeading"));
     TextStyles::apply(heading, TextStyle::headline);
-    heading->setContentsMargins(pagePadding, 20, pagePadding, 4);
-    layout->addWidget(heading);
+    layout->addWidget(withMargins(heading, QMargins(pagePadding, 20, pagePadding, 4), m_links));
     const QString font = m_store.preferences()->configuration().fontName;
     for (const Passage& passage : std::as_const(m_passages)) {
-        auto* padded = new QWidget(m_links);
-        auto* padding = new QVBoxLayout(padded);
-        padding->setContentsMargins(pagePadding, 6, pagePadding, 6);
-        auto* row = new PassageRow({passage, font, true, std::nullopt, false, false, 2}, padded);
+        auto* row = new PassageRow({passage, font, true, std::nullopt, false, false, 2});
         row->setObjectName(QStringLiteral("linkedPassage-%1").arg(passage.id));
         row->setCursor(Qt::PointingHandCursor);
-        padding->addWidget(row);
         // Queued: opening the passage changes the path, which may rebuild this page.
         connect(row, &PassageRow::clicked, this, [this, passage] {
             QMetaObject::invokeMethod(this, [this, passage] { openPassage(passage); }, Qt::QueuedConnection);
         });
-        layout->addWidget(padded);
-        auto* line = horizontalDivider(m_links);
-        auto* indented = new QWidget(m_links);
-        auto* indent = new QHBoxLayout(indented);
-        indent->setContentsMargins(pagePadding, 0, 0, 0);
-        indent->addWidget(line);
-        layout->addWidget(indented);
+        layout->addWidget(withMargins(row, QMargins(pagePadding, 6, pagePadding, 6), m_links));
+        layout->addWidget(withMargins(horizontalDivider(), QMargins(pagePadding, 0, 0, 0), m_links));
     }
 }
 

@@ -107,29 +107,20 @@ private:
 // A divider that starts 16 pixels in from the leading edge.
 QWidget* indentedDivider()
 {
-    auto* holder = new QWidget;
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(rowPadding, 0, 0, 0);
-    layout->addWidget(horizontalDivider());
-    return holder;
+    return withMargins(horizontalDivider(), QMargins(rowPadding, 0, 0, 0));
 }
 
 QWidget* padded(QWidget* content, int top)
 {
-    auto* holder = new QWidget;
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(rowPadding, top, rowPadding, rowPadding);
-    layout->addWidget(content);
-    return holder;
+    return withMargins(content, QMargins(rowPadding, top, rowPadding, rowPadding));
 }
 
-QLabel* note(const QString& text)
+QWidget* note(const QString& text)
 {
     QLabel* label = plainTextLabel(text);
     TextStyles::apply(label, TextStyle::caption, true);
-    label->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
     label->setObjectName(QStringLiteral("limitNote"));
-    return label;
+    return padded(label, rowPadding);
 }
 
 ReadingTextView* readingText(const QString& text, const std::optional<QString>& matn,
@@ -475,8 +466,7 @@ void WordStudyView::render()
         QPalette palette = line->palette();
         palette.setColor(QPalette::WindowText, errorColour(this->palette()));
         line->setPalette(palette);
-        line->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
-        layout->addWidget(line);
+        layout->addWidget(padded(line, rowPadding));
     }
 
     switch (shown.body) {

@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
+#include <QMargins>
+#include <QVBoxLayout>
 #include <QWidget>
 
 void clearLayout(QLayout* layout)
@@ -34,4 +36,13 @@ QFrame* horizontalDivider(QWidget* parent)
     line->setFrameShadow(QFrame::Plain);
     line->setForegroundRole(QPalette::Mid);
     return line;
+}
+
+QWidget* withMargins(QWidget* content, const QMargins& margins, QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(margins);
+    layout->addWidget(content);
+    return holder;
 }

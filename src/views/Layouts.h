@@ -5,6 +5,7 @@
 class QFrame;
 class QLabel;
 class QLayout;
+class QMargins;
 class QWidget;
 
 // Takes every item out of the layout; its widgets leave the widget tree at
@@ -17,3 +18,8 @@ QLabel* plainTextLabel(const QString& text, QWidget* parent = nullptr);
 
 // A thin horizontal rule in the palette's divider colour.
 QFrame* horizontalDivider(QWidget* parent = nullptr);
+
+// The widget inside margins of its own. A word-wrapped label's own contents
+// margins are not kept in a right-to-left layout; a holder's are. Left and
+// right are the leading and trailing edges, mirrored in a right-to-left layout.
+QWidget* withMargins(QWidget* content, const QMargins& margins, QWidget* parent = nullptr);
