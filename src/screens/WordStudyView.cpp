@@ -1,0 +1,632 @@
+#include "screens/WordStudyView.h"
+
+#include "library/ArabicText.h"
+#include "reader/ReadingTextView.h"
+#include "screens/BookPageView.h"
+#include "state/AppAppearance.h"
+#include "state/AppLanguage.h"
+#include "state/ReaderPreferences.h"
+#include "state/StringTable.h"
+#include "state/StudyStore.h"
+#include "state/WhileAlive.h"
+#include "views/ArabicLabel.h"
+#include "views/ContentUnavailableView.h"
+#include "views/HitCaption.h"
+#include "views/HitExcerpt.h"
+#include "views/Layouts.h"
+#include "views/Symbols.h"
+#include "views/TextStyles.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+
+using WordStudyResults::Display;
+
+namespace {
+
+constexpr auto lookupDelay = std::chrono::milliseconds(200);
+constexpr int rowPadding = 16;
+
+// The search row's rounded fill, a faint tint of the text colour so it shows
+// on a light and a dark background alike.
+class SearchRowFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = palette().color(QPalette::Text);
+        fill.setAlphaF(0.08f);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 10, 10);
+        painter.fillPath(path, fill);
+    }
+};
+
+// A row that acts as one button: a click anywhere in it, or Return or Space
+// while it has the focus.
+class ClickableRow : public QWidget {
+public:
+    explicit ClickableRow(std::function<void()> action, QWidget* parent = nullptr)
+        : QWidget(parent)
+        , m_action(std::move(action))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            trigger();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+            trigger();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
+private:
+    void trigger()
+    {
+        // Queued: the action replaces the rows, this one included.
+        QMetaObject::invokeMethod(parentWidget(), m_action, Qt::QueuedConnection);
+    }
+
+    std::function<void()> m_action;
+};
+
+// A divider that starts 16 pixels in from the leading edge.
+QWidget* indentedDivider()
+{
+    return withMargins(horizontalDivider(), QMargins(rowPadding, 0, 0, 0));
+}
+
+QWidget* padded(QWidget* content, int top)
+{
+    return withMargins(content, QMargins(rowPadding, top, rowPadding, rowPadding));
+}
+
+QWidget* note(const QString& text)
+{
+    QLabel* label = plainTextLabel(text);
+    TextStyles::apply(label, TextStyle::caption, true);
+    label->setObjectName(QStringLiteral("limitNote"));
+    return padded(label, rowPadding);
+}
+
+ReadingTextView* readingText(const QString& text, const std::optional<QString>& matn,
+                             const std::optional<QString>& sourceID, const ReaderConfiguration& configuration)
+{
+    auto* view = new ReadingTextView;
+    ReadingTextInputs inputs;
+    inputs.text = text;
+    inputs.matn = matn;
+    inputs.sourceID = sourceID;
+    ReadingTextStyle style;
+    style.fontName = configuration.fontName;
+    style.pixelSize = configuration.commentarySize;
+    style.lineSpacing = configuration.lineSpacing;
+    view->setInputs(inputs, style);
+    return view;
+}
+
+QColor errorColour(const QPalette& palette)
+{
+    return AppAppearances::isDark(palette) ? QColor(0xff, 0x6b, 0x6b) : QColor(0xc6, 0x28, 0x28);
+}
+
+
+} // namespace
+
+WordStudyView::WordStudyView(StudyStore& store, QString word, std::optional<Passage> passage, QWidget* parent)
+    : QDialog(parent)
+    , m_store(store)
+    , m_word(std::move(word))
+    , m_passage(std::move(passage))
+    , m_stack(new QStackedWidget)
+    , m_back(new QPushButton(L(QStringLiteral("Back"))))
+    , m_title(plainTextLabel(QString()))
+    , m_subtitle(plainTextLabel(QString()))
+    , m_previousPage(new QToolButton)
+    , m_nextPage(new QToolButton)
+    , m_done(new QPushButton(L(QStringLiteral("Done"))))
+    , m_field(new QLineEdit)
+    , m_busy(new QProgressBar)
+    , m_workPicker(new QComboBox)
+    , m_resultsArea(new QScrollArea)
+    , m_results(new QWidget)
+{
+    setWindowTitle(L(QStringLiteral("Look Up")));
+    setWindowModality(Qt::WindowModal);
+    setMinimumSize(520, 480);
+    resize(620, 660);
+
+    // The header: Back while a page is open, the title, the page's own turns, Done.
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(12, 8, 12, 8);
+    m_back->setObjectName(QStringLiteral("back"));
+    m_back->setAutoDefault(false);
+    m_back->setFlat(true);
+    // The style's back arrow points the other way in a right-to-left layout.
+    m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    m_done->setObjectName(QStringLiteral("done"));
+    m_done->setDefault(false);
+    m_done->setAutoDefault(false);
+    TextStyles::apply(m_title, TextStyle::headline);
+    TextStyles::apply(m_subtitle, TextStyle::caption, true);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    header->addWidget(m_back);
+    header->addLayout(titles, 1);
+    header->addWidget(m_previousPage);
+    header->addWidget(m_nextPage);
+    header->addWidget(m_done);
+    for (QToolButton* button : {m_previousPage, m_nextPage})
+        button->setAutoRaise(true);
+    connect(m_back, &QPushButton::clicked, this, &WordStudyView::back);
+    connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
+
+    // The search row.
+    auto* searchRow = new SearchRowFrame;
+    auto* searchLayout = new QHBoxLayout(searchRow);
+    searchLayout->setContentsMargins(12, 10, 12, 10);
+    searchLayout->setSpacing(8);
+    auto* magnifier = new QLabel;
+    magnifier->setPixmap(Symbols::icon(QStringLiteral("magnifyingglass")).pixmap(16, 16, QIcon::Disabled));
+    m_field->setObjectName(QStringLiteral("wordField"));
+    m_field->setPlaceholderText(L(QStringLiteral("Word, root, or phrase")));
+    m_field->setFrame(false);
+    m_field->setFont(TextStyles::font(TextStyle::title3));
+    m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_field->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    m_busy->setRange(0, 0);
+    m_busy->setTextVisible(false);
+    m_busy->setFixedSize(40, 8);
+    m_busy->setVisible(false);
+    searchLayout->addWidget(magnifier);
+    searchLayout->addWidget(m_field, 1);
+    searchLayout->addWidget(m_busy);
+
+    // The picker row.
+    auto* pickerRow = new QHBoxLayout;
+    pickerRow->setSpacing(0);
+    auto* tabs = new QButtonGroup(this);
+    tabs->setExclusive(true);
+    const QList<std::pair<WordStudyTab, QString>> offered{
+        {WordStudyTab::dictionary, QStringLiteral("Dictionary")},
+        {WordStudyTab::passage, QStringLiteral("This Passage")},
+        {WordStudyTab::all, QStringLiteral("All Commentaries")},
+    };
+    for (const auto& [tab, title] : offered) {
+        if (tab == WordStudyTab::passage && !m_passage)
+            continue;
+        auto* button = new QToolButton;
+        button->setText(L(title));
+        button->setCheckable(true);
+        button->setChecked(tab == m_tab);
+        button->setObjectName(QStringLiteral("tab-") + WordStudyResults::tabName(tab));
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        tabs->addButton(button, int(tab));
+        pickerRow->addWidget(button);
+        m_tabButtons[int(tab)] = button;
+    }
+    connect(tabs, &QButtonGroup::idClicked, this, [this](int id) { setTab(WordStudyTab(id)); });
+    pickerRow->addStretch(1);
+    m_workPicker->setObjectName(QStringLiteral("workPicker"));
+    m_workPicker->setAccessibleName(L(QStringLiteral("Work")));
+    m_workPicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    pickerRow->addWidget(m_workPicker);
+    fillWorks();
+    connect(m_workPicker, &QComboBox::activated, this, [this](int index) {
+        m_sourceID = m_workPicker->itemData(index).toString();
+        restartLookup();
+    });
+
+    auto* searchArea = new QVBoxLayout;
+    searchArea->setContentsMargins(16, 16, 16, 16);
+    searchArea->setSpacing(10);
+    searchArea->addWidget(searchRow);
+    searchArea->addLayout(pickerRow);
+
+    // The results.
+    m_results->setObjectName(QStringLiteral("results"));
+    auto* resultsLayout = new QVBoxLayout(m_results);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    resultsLayout->setSpacing(0);
+    m_resultsArea->setWidget(m_results);
+    m_resultsArea->setWidgetResizable(true);
+    m_resultsArea->setFrameShape(QFrame::NoFrame);
+    m_resultsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto* lookupPage = new QWidget;
+    auto* lookupLayout = new QVBoxLayout(lookupPage);
+    lookupLayout->setContentsMargins(0, 0, 0, 0);
+    lookupLayout->setSpacing(0);
+    lookupLayout->addLayout(searchArea);
+    lookupLayout->addWidget(horizontalDivider());
+    lookupLayout->addWidget(m_resultsArea, 1);
+    m_stack->addWidget(lookupPage);
+
+    // Everything under the header lies on the text background.
+    m_stack->setBackgroundRole(QPalette::Base);
+    m_stack->setAutoFillBackground(true);
+    m_results->setBackgroundRole(QPalette::Base);
+    m_results->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(horizontalDivider());
+    layout->addWidget(m_stack, 1);
+
+    connect(m_field, &QLineEdit::textChanged, this, [this] { restartLookup(); });
+    connect(&m_store, &StudyStore::commentariesChanged, this, [this] {
+        if (m_tab == WordStudyTab::passage)
+            render();
+    });
+    connect(&m_store, &StudyStore::sourcesChanged, this, &WordStudyView::fillWorks);
+    connect(m_store.preferences(), &ReaderPreferences::configurationChanged, this, &WordStudyView::render);
+    connect(this, &QDialog::finished, this, &WordStudyView::stopLookup);
+
+    renderHeader();
+    render();
+}
+
+WordStudyView::~WordStudyView() { stopLookup(); }
+
+BookPageView* WordStudyView::bookPage() const
+{
+    return m_stack->count() > 1 ? qobject_cast<BookPageView*>(m_stack->widget(m_stack->count() - 1)) : nullptr;
+}
+
+Display WordStudyView::display() const
+{
+    WordStudyResults::State state;
+    state.tab = m_tab;
+    state.queryEmpty = ArabicText::normalize(m_field->text()).isEmpty();
+    state.searching = m_searching;
+    state.failed = m_error.has_value();
+    state.entries = m_entries.size();
+    state.hasRoots = !m_roots.roots.isEmpty();
+    state.hits = m_hits.size();
+    if (m_tab == WordStudyTab::passage)
+        state.linked = WordStudyResults::linkedUnits(m_store.commentaries(), m_field->text()).size();
+    return WordStudyResults::display(state);
+}
+
+void WordStudyView::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    {
+        const QSignalBlocker quiet(m_field);
+        m_field->setText(m_word);
+    }
+    restartLookup(true);
+    if (m_word.isEmpty())
+        m_field->setFocus(Qt::OtherFocusReason);
+    else
+        m_done->setFocus(Qt::OtherFocusReason);
+}
+
+void WordStudyView::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // The red of the failure line is chosen for the appearance, the entries'
+    // places are written in the locale.
+    if ((event->type() == QEvent::PaletteChange && m_error) || event->type() == QEvent::LocaleChange)
+        render();
+}
+
+QString WordStudyView::lookupKey() const
+{
+    return m_field->text() + QLatin1Char('|') + WordStudyResults::tabName(m_tab) + QLatin1Char('|') + m_sourceID;
+}
+
+void WordStudyView::restartLookup(bool always)
+{
+    if (!m_shown)
+        return;
+    const QString key = lookupKey();
+    if (!always && key == m_runningKey)
+        return;
+    m_runningKey = key;
+    stopLookup();
+    m_cancelled = std::make_shared<std::atomic_bool>(false);
+    lookup(m_cancelled);
+}
+
+void WordStudyView::stopLookup()
+{
+    if (m_cancelled)
+        m_cancelled->store(true);
+}
+
+QCoro::Task<> WordStudyView::lookup(std::shared_ptr<std::atomic_bool> cancelled)
+{
+    m_error.reset();
+    const QString query = m_field->text();
+    const std::shared_ptr<StudyLibrary> library = m_store.repository();
+    if (ArabicText::normalize(query).isEmpty() || m_tab == WordStudyTab::passage || !library) {
+        m_searching = false;
+        render();
+        co_return;
+    }
+    m_searching = true;
+    render();
+
+    const QPointer<WordStudyView> alive(this);
+    co_await QCoro::sleepFor(lookupDelay);
+    if (!alive || cancelled->load())
+        co_return;
+    try {
+        if (m_tab == WordStudyTab::dictionary) {
+            const QList<DictionaryEntry> entries =
+                co_await whileAlive(*this, library->dictionary(query, WordStudyResults::entryLimit));
+            if (cancelled->load())
+                co_return;
+            const DerivedRoots roots = co_await whileAlive(*this, library->roots(query));
+            if (cancelled->load())
+                co_return;
+            m_entries = entries;
+            m_roots = roots;
+        } else {
+            const std::optional<QString> source =
+                m_sourceID == QLatin1String("all") ? std::nullopt : std::optional(m_sourceID);
+            const QList<BookHit> hits = co_await whileAlive(
+                *this, library->searchBooks(query, source, WordStudyResults::hitLimit, false, cancelled));
+            if (cancelled->load())
+                co_return;
+            m_hits = hits;
+        }
+        m_searching = false;
+        render();
+    } catch (...) {
+        if (cancelled->load())
+            co_return;
+        m_error = StudyStore::describe(std::current_exception());
+        m_searching = false;
+        render();
+    }
+}
+
+void WordStudyView::setTab(WordStudyTab tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    if (QAbstractButton* button = tabButton(tab))
+        button->setChecked(true);
+    m_workPicker->setVisible(tab == WordStudyTab::all);
+    restartLookup();
+    render();
+}
+
+void WordStudyView::fillWorks()
+{
+    const QSignalBlocker quiet(m_workPicker);
+    m_workPicker->clear();
+    m_workPicker->addItem(L(QStringLiteral("All Works")), QStringLiteral("all"));
+    for (const BookSource& source : m_store.sources()) {
+        if (source.id == QLatin1String("matn") || source.id == QLatin1String("dictionary"))
+            continue;
+        m_workPicker->addItem(source.title, source.id);
+    }
+    const int chosen = m_workPicker->findData(m_sourceID);
+    m_workPicker->setCurrentIndex(std::max(chosen, 0));
+    m_workPicker->setVisible(m_tab == WordStudyTab::all);
+}
+
+void WordStudyView::render()
+{
+    m_busy->setVisible(m_searching);
+    QVBoxLayout* layout = static_cast<QVBoxLayout*>(m_results->layout());
+    clearLayout(layout);
+
+    const Display shown = display();
+    const ReaderConfiguration configuration = m_store.preferences()->configuration();
+    if (shown.errorLine) {
+        QLabel* line = plainTextLabel(*m_error);
+        line->setObjectName(QStringLiteral("errorLine"));
+        line->setWordWrap(true);
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::WindowText, errorColour(this->palette()));
+        line->setPalette(palette);
+        layout->addWidget(padded(line, rowPadding));
+    }
+
+    switch (shown.body) {
+    case Display::Body::prompt:
+        layout->addWidget(padded(new ContentUnavailableView(QStringLiteral("character.book.closed"),
+                                                            L(QStringLiteral("Look Up a Word")),
+                                                            L(QStringLiteral("Type an Arabic word or its root."))),
+                                 40));
+        break;
+    case Display::Body::noEntry:
+        layout->addWidget(padded(
+            new ContentUnavailableView(QStringLiteral("magnifyingglass"), L(QStringLiteral("No Entry Found")),
+                                       L(QStringLiteral("No root in the dictionary matches this word. Try typing the "
+                                                        "root itself, such as طهر for الطهارة."))),
+            40));
+        break;
+    case Display::Body::entries: {
+        if (shown.rootsRow) {
+            auto* row = new QWidget;
+            row->setObjectName(QStringLiteral("derivedRoots"));
+            auto* rowLayout = new QHBoxLayout(row);
+            rowLayout->setContentsMargins(rowPadding, 10, rowPadding, 10);
+            QLabel* label = plainTextLabel(L(WordStudyResults::rootsLabel(m_roots)));
+            label->setObjectName(QStringLiteral("rootsLabel"));
+            TextStyles::apply(label, TextStyle::callout, true);
+            QLabel* roots = plainTextLabel(WordStudyResults::rootsText(m_roots.roots));
+            roots->setObjectName(QStringLiteral("rootsText"));
+            roots->setFont(ArabicLines::font(configuration.fontName, 20));
+            roots->setLayoutDirection(Qt::RightToLeft);
+            rowLayout->addWidget(label);
+            rowLayout->addStretch(1);
+            rowLayout->addWidget(roots);
+            layout->addWidget(row);
+            layout->addWidget(indentedDivider());
+        }
+        // The window's interface locale, which the application gives every window.
+        const QLocale numbers = locale();
+        for (const DictionaryEntry& entry : std::as_const(m_entries)) {
+            auto* row = new QWidget;
+            row->setObjectName(QStringLiteral("entry-%1").arg(entry.id));
+            auto* rowLayout = new QVBoxLayout(row);
+            rowLayout->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
+            rowLayout->setSpacing(10);
+            auto* line = new QHBoxLayout;
+            QLabel* caption = plainTextLabel(StringTable::dictionaryTitle.toString() + QLatin1Char(' ') +
+                                         numbers.toString(entry.volume) + QLatin1Char(':') +
+                                         numbers.toString(entry.page));
+            caption->setObjectName(QStringLiteral("entryCaption"));
+            TextStyles::apply(caption, TextStyle::caption, true);
+            QLabel* headword = plainTextLabel(entry.headword);
+            headword->setObjectName(QStringLiteral("headword"));
+            headword->setFont(ArabicLines::font(configuration.fontName, 26));
+            line->addWidget(caption, 0, Qt::AlignBaseline);
+            line->addStretch(1);
+            line->addWidget(headword, 0, Qt::AlignBaseline);
+            rowLayout->addLayout(line);
+            rowLayout->addWidget(readingText(entry.text, std::nullopt, std::nullopt, configuration));
+            layout->addWidget(row);
+            layout->addWidget(indentedDivider());
+        }
+        if (shown.limitNote)
+            layout->addWidget(note(L(QStringLiteral("Showing the first 30 entries."))));
+        break;
+    }
+    case Display::Body::notInPassage:
+        layout->addWidget(padded(new ContentUnavailableView(QStringLiteral("text.magnifyingglass"),
+                                                            L(QStringLiteral("Not in This Passage’s Commentaries")),
+                                                            L(QStringLiteral("Search all commentaries instead."))),
+                                 40));
+        break;
+    case Display::Body::units: {
+        const std::optional<QString> matn = m_passage ? std::optional(m_passage->text) : std::nullopt;
+        for (const Commentary& unit : WordStudyResults::linkedUnits(m_store.commentaries(), m_field->text())) {
+            auto* row = new QWidget;
+            row->setObjectName(QStringLiteral("unit-%1").arg(unit.id));
+            auto* rowLayout = new QVBoxLayout(row);
+            rowLayout->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
+            rowLayout->setSpacing(10);
+            QLabel* caption = plainTextLabel(unit.title + QLatin1Char(' ') + unit.citation());
+            caption->setObjectName(QStringLiteral("unitCaption"));
+            TextStyles::apply(caption, TextStyle::caption, true);
+            rowLayout->addWidget(caption);
+            rowLayout->addWidget(readingText(unit.displayText(), matn, unit.sourceID, configuration));
+            layout->addWidget(row);
+            layout->addWidget(indentedDivider());
+        }
+        break;
+    }
+    case Display::Body::noResults:
+        layout->addWidget(padded(ContentUnavailableView::noResults(m_field->text()), 40));
+        break;
+    case Display::Body::hits: {
+        const QString query = m_field->text();
+        for (const BookHit& hit : std::as_const(m_hits)) {
+            auto* row = new ClickableRow([this, hit] { openHit(hit); });
+            row->setObjectName(QStringLiteral("hit-%1").arg(hit.id()));
+            auto* rowLayout = new QVBoxLayout(row);
+            rowLayout->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
+            rowLayout->setSpacing(6);
+            auto* excerpt = new ArabicLabel(hitExcerpt(hit.unit.text, query), 20, configuration.fontName);
+            excerpt->setLineLimit(4);
+            excerpt->setAttribute(Qt::WA_TransparentForMouseEvents);
+            QWidget* caption = hitCaption(hit);
+            caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+            TextStyles::apply(caption, TextStyle::caption, true);
+            for (QLabel* label : caption->findChildren<QLabel*>())
+                TextStyles::apply(label, TextStyle::caption, true);
+            rowLayout->addWidget(excerpt);
+            rowLayout->addWidget(caption);
+            layout->addWidget(row);
+            layout->addWidget(indentedDivider());
+        }
+        if (shown.limitNote)
+            layout->addWidget(note(L(QStringLiteral("Showing the first 100 pages."))));
+        break;
+    }
+    }
+    layout->addStretch(1);
+}
+
+void WordStudyView::openHit(const BookHit& hit)
+{
+    const std::optional<QString> matn = m_passage ? std::optional(m_passage->text) : std::nullopt;
+    const QPointer<WordStudyView> sheet(this);
+    auto* page = new BookPageView(m_store, hit, matn, [sheet] {
+        if (sheet)
+            sheet->accept();
+    });
+    m_stack->addWidget(page);
+    m_stack->setCurrentWidget(page);
+    connect(page, &BookPageView::windowTitleChanged, this, &WordStudyView::renderHeader);
+    connect(page, &BookPageView::subtitleChanged, this, &WordStudyView::renderHeader);
+    renderHeader();
+}
+
+void WordStudyView::back()
+{
+    if (m_stack->count() < 2)
+        return;
+    QWidget* top = m_stack->widget(m_stack->count() - 1);
+    m_stack->removeWidget(top);
+    top->hide();
+    top->deleteLater();
+    renderHeader();
+}
+
+void WordStudyView::renderHeader()
+{
+    BookPageView* page = bookPage();
+    m_back->setVisible(page != nullptr);
+    m_previousPage->setVisible(page != nullptr);
+    m_nextPage->setVisible(page != nullptr);
+    if (page) {
+        m_previousPage->setDefaultAction(page->previousAction());
+        m_nextPage->setDefaultAction(page->nextAction());
+        m_title->setText(page->windowTitle());
+        m_subtitle->setText(page->subtitle());
+        m_subtitle->setVisible(true);
+    } else {
+        m_title->setText(L(QStringLiteral("Look Up")));
+        m_subtitle->setVisible(false);
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QLayout;
+class QMargins;
+class QWidget;
+
+// Takes every item out of the layout; its widgets leave the widget tree at
+// once (so a search of the children no longer finds them) and are deleted
+// later, since an event of one of them may still be under way.
+void clearLayout(QLayout* layout);
+
+// A label that shows library or user text as it is: plain text, never rich.
+QLabel* plainTextLabel(const QString& text, QWidget* parent = nullptr);
+
+// A thin horizontal rule in the palette's divider colour.
+QFrame* horizontalDivider(QWidget* parent = nullptr);
+
+// The widget inside margins of its own. A word-wrapped label's own contents
+// margins are not kept in a right-to-left layout; a holder's are. Left and
+// right are the leading and trailing edges, mirrored in a right-to-left layout.
+QWidget* withMargins(QWidget* content, const QMargins& margins, QWidget* parent = nullptr);
