@@ -38,6 +38,13 @@ qreal storedReal(const Defaults& defaults, const QString& key)
     return ok && std::isfinite(value) ? value : 20.0;
 }
 
+QColor separatorColour(const QPalette& palette)
+{
+    QColor colour = palette.color(QPalette::WindowText);
+    colour.setAlphaF(0.15);
+    return colour;
+}
+
 // The box's handle: a press and a move of 10 px or more drag it; the
 // translation is measured in global coordinates, so moving the box under the
 // pointer does not feed back into it.
@@ -140,6 +147,9 @@ NoteBox::NoteBox(const NoteDraft& draft, AnnotationStore& annotations, Defaults&
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
     divider->setFixedHeight(1);
+    QPalette dividerPalette = divider->palette();
+    dividerPalette.setColor(QPalette::WindowText, separatorColour(dividerPalette));
+    divider->setPalette(dividerPalette);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 12, 12, 12);
@@ -333,8 +343,6 @@ void NoteBox::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
     painter.fillPath(shape, palette().color(QPalette::Window));
-    QColor separator = palette().color(QPalette::WindowText);
-    separator.setAlphaF(0.15);
-    painter.setPen(QPen(separator, 1));
+    painter.setPen(QPen(separatorColour(palette()), 1));
     painter.drawPath(shape);
 }

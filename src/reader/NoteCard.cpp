@@ -47,7 +47,10 @@ NoteCard::NoteCard(const AnnotationMark& note, bool showQuote, const QString& fo
     text->setObjectName(QStringLiteral("noteText"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
-    text->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    // The interface's leading edge, not the note's own: an English note in an
+    // Arabic card starts at the right like the rest of the card.
+    text->setAlignment(Qt::AlignAbsolute | Qt::AlignTop |
+                       (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     // The whole card is the button.
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     TextStyles::apply(text, TextStyle::callout);

@@ -41,6 +41,8 @@ protected:
         area.resize(800, 600);
         area.setAttribute(Qt::WA_DontShowOnScreen);
         area.show();
+        area.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&area));
     }
 
     NoteBox* open(const NoteDraft& draft, AnnotationStore* store = nullptr)
@@ -107,6 +109,7 @@ TEST_F(NoteBoxTest, SavesTheTrimmedNewNote)
     EXPECT_EQ(box->objectName(), QStringLiteral("noteBox"));
     EXPECT_EQ(box->geometry(), QRect(20, 310, 340, 270));
     EXPECT_EQ(box->deleteButton(), nullptr);
+    EXPECT_TRUE(box->editor()->hasFocus());
     EXPECT_EQ(box->saveButton()->toolTip(), QStringLiteral("Save (Ctrl+Return)"));
     QSignalSpy closed(box, &NoteBox::closed);
 
