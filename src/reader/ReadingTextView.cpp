@@ -109,11 +109,18 @@ int ReadingTextView::heightForWidth(int width) const
         return *found;
     const QMargins margins = contentsMargins() + viewportMargins();
     const qreal textWidth = std::max(0, width - margins.left() - margins.right());
-    // Laying out the shown document at another width would move what is on
-    // screen and set off another layout pass: measure a copy.
-    std::unique_ptr<QTextDocument> copy(document()->clone());
-    copy->setTextWidth(textWidth);
-    const int height = int(std::ceil(copy->size().height())) + margins.top() + margins.bottom();
+    qreal documentHeight = 0;
+    if (document()->textWidth() == textWidth) {
+        // Already laid out at this width: the height is there to read.
+        documentHeight = document()->size().height();
+    } else {
+        // Laying out the shown document at another width would move what is on
+        // screen and set off another layout pass: measure a copy.
+        std::unique_ptr<QTextDocument> copy(document()->clone());
+        copy->setTextWidth(textWidth);
+        documentHeight = copy->size().height();
+    }
+    const int height = int(std::ceil(documentHeight)) + margins.top() + margins.bottom();
     m_heights.insert(width, height);
     return height;
 }
