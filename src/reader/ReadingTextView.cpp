@@ -77,6 +77,7 @@ void ReadingTextView::rebuildDocument(bool keepSelection)
     setTextCursor(cursor);
 
     m_heights.clear();
+    m_measure.reset();
     updateGeometry();
     viewport()->update();
 }
@@ -104,10 +105,13 @@ int ReadingTextView::heightForWidth(int width) const
     const QMargins margins = contentsMargins() + viewportMargins();
     const qreal textWidth = std::max(0, width - margins.left() - margins.right());
     // Laying out the shown document at another width would move what is on
-    // screen and set off another layout pass: measure a copy.
-    std::unique_ptr<QTextDocument> copy(document()->clone());
-    copy->setTextWidth(textWidth);
-    const int height = int(std::ceil(copy->size().height())) + margins.top() + margins.bottom();
+    // screen and set off another layout pass: measure a copy, made once per
+    // document (copying lays the shown document out again), since a pane
+    // being resized asks at every new width.
+    if (!m_measure)
+        m_measure.reset(document()->clone());
+    m_measure->setTextWidth(textWidth);
+    const int height = int(std::ceil(m_measure->size().height())) + margins.top() + margins.bottom();
     m_heights.insert(width, height);
     return height;
 }

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QTextEdit>
 
+#include <memory>
+
 class CommentarySource;
 
 // One Arabic text of the library, read-only and selectable, right to left,
@@ -62,4 +64,6 @@ private:
     bool m_hasInputs = false;
     // Heights measured for this document, by width.
     mutable QHash<int, int> m_heights;
+    // The copy of the document measured at other widths.
+    mutable std::unique_ptr<QTextDocument> m_measure;
 };
