@@ -8,6 +8,10 @@
 // quotation highlighter, so that both agree on what makes up a word.
 namespace ArabicLetters {
 
+// `mark` is what a word may hold without being split and is dropped from it:
+// combining marks, and the invisible format characters (zero-width joiners,
+// direction marks, soft hyphen, byte-order mark) that text copied from a web
+// page or a PDF carries inside words (the zero-width space excepted).
 enum class Kind { mark, letterOrDigit, other };
 
 // One category lookup per scalar: the normaliser runs over every passage and
@@ -19,6 +23,9 @@ inline Kind kindOf(char32_t c)
     case QChar::Mark_SpacingCombining:
     case QChar::Mark_Enclosing:
         return Kind::mark;
+    case QChar::Other_Format:
+        // The zero-width space marks a word break where it stands.
+        return c == 0x200B ? Kind::other : Kind::mark;
     case QChar::Letter_Uppercase:
     case QChar::Letter_Lowercase:
     case QChar::Letter_Titlecase:

@@ -19,6 +19,11 @@ const QRegularExpression& footnotePattern()
     return pattern;
 }
 
+// A Hangul vowel or final consonant jamo, which composes with the leading
+// consonant or syllable before it.
+bool isHangulFollower(char32_t c) { return c >= 0x1160 && c <= 0x11FF; }
+bool isHangulLeader(char32_t c) { return (c >= 0x1100 && c <= 0x115F) || (c >= 0xAC00 && c <= 0xD7A3); }
+
 } // namespace
 
 namespace ArabicText {
@@ -35,6 +40,11 @@ QString normalize(const QString& text)
     QChar* const begin = out;
     bool pendingBlank = false;
     bool hasDigits = false;
+    // Dropping a mark between Hangul jamo brings together what composition
+    // joins; without composing again, normalising twice would not agree.
+    bool dropped = false;
+    bool recompose = false;
+    char32_t lastKept = 0;
     const QChar* in = composed.constData();
     const QChar* const end = in + composed.size();
     while (in < end) {
@@ -42,15 +52,19 @@ QString normalize(const QString& text)
         const QChar* const start = in++;
         if (QChar::isHighSurrogate(c) && in < end && in->isLowSurrogate())
             c = QChar::surrogateToUcs4(char16_t(c), (in++)->unicode());
-        if (c == ArabicLetters::tatweel)
-            continue;
         const ArabicLetters::Kind kind = ArabicLetters::kindOf(c);
-        if (kind == ArabicLetters::Kind::mark)
-            continue;
-        if (kind == ArabicLetters::Kind::other) {
-            pendingBlank = out != begin;
+        if (c == ArabicLetters::tatweel || kind == ArabicLetters::Kind::mark) {
+            dropped = true;
             continue;
         }
+        if (kind == ArabicLetters::Kind::other) {
+            pendingBlank = out != begin;
+            dropped = false;
+            continue;
+        }
+        recompose = recompose || (dropped && !pendingBlank && isHangulFollower(c) && isHangulLeader(lastKept));
+        dropped = false;
+        lastKept = c;
         if (pendingBlank) {
             *out++ = QLatin1Char(' ');
             pendingBlank = false;
@@ -65,6 +79,8 @@ QString normalize(const QString& text)
         }
     }
     folded.truncate(out - begin);
+    if (recompose)
+        folded = folded.normalized(QString::NormalizationForm_KC);
 
     // Removing a footnote number never leaves two blanks together: the digits
     // follow a letter directly. Without any digit there is nothing to remove.

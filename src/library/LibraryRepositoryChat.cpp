@@ -2,6 +2,7 @@
 
 #include "library/ArabicText.h"
 #include "library/LibraryRepositorySql.h"
+#include "library/QueryBound.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ QList<Passage> LibraryRepository::chatPassages(const QString& query, std::option
 {
     Filter filter{{QStringLiteral("1=1")}, {}};
     if (!query.isEmpty()) {
-        const std::optional<QString> phrase = ArabicText::phraseQuery(query);
+        const std::optional<QString> phrase = ArabicText::phraseQuery(QueryBound::bounded(query));
         if (!phrase)
             return {};
         filter.conditions.append(
@@ -58,7 +59,7 @@ QList<Commentary> LibraryRepository::chatCommentaries(const QString& query, cons
                                                       std::optional<qint64> chapterID, std::optional<qint64> start,
                                                       std::optional<qint64> end, bool checkedOnly, qint64 limit)
 {
-    const std::optional<QString> phrase = ArabicText::phraseQuery(query);
+    const std::optional<QString> phrase = ArabicText::phraseQuery(QueryBound::bounded(query));
     if (!phrase)
         return {};
     Filter filter{{QStringLiteral("u.id IN (SELECT rowid FROM unit_search WHERE unit_search MATCH ?)")}, {*phrase}};

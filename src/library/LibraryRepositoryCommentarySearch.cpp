@@ -4,6 +4,7 @@
 #include "library/CancelledError.h"
 #include "library/CommentaryScoring.h"
 #include "library/LibraryRepositorySql.h"
+#include "library/QueryBound.h"
 
 #include <algorithm>
 
@@ -35,13 +36,13 @@ QList<BookHit> LibraryRepository::searchBooks(const QString& query, const std::o
                                               qint64 limit, bool exactOnly,
                                               const std::shared_ptr<std::atomic_bool>& cancelled)
 {
-    const std::optional<QString> phrase = ArabicText::phraseQuery(query);
+    const std::optional<QString> phrase = ArabicText::phraseQuery(QueryBound::bounded(query));
     if (!phrase)
         return {};
 
     QList<Commentary> units = unitsMatching(*phrase, sourceID, limit);
     if (units.isEmpty() && !exactOnly) {
-        const CommentaryScoring scoring(ArabicText::normalize(query), cancelled);
+        const CommentaryScoring scoring(ArabicText::normalize(QueryBound::bounded(query)), cancelled);
         struct Scored {
             double score;
             Commentary unit;

@@ -1,6 +1,7 @@
 #include "library/LibraryRepository.h"
 
 #include "library/LibraryRepositorySql.h"
+#include "library/QueryBound.h"
 #include "library/MatnSearchIndex.h"
 
 QList<Passage> LibraryRepository::searchMatn(const QString& query, qint64 limit, bool exactOnly)
@@ -17,5 +18,5 @@ MatnSearchResult LibraryRepository::searchMatnResult(const QString& query, qint6
                               + QStringLiteral(" ORDER BY p.position"),
                           {}, &LibraryRepository::passageRow));
     }
-    return m_matnIndex->search(query, exactOnly, limit);
+    return m_matnIndex->search(QueryBound::bounded(query), exactOnly, limit);
 }

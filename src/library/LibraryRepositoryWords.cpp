@@ -1,11 +1,12 @@
 #include "library/LibraryRepository.h"
 
 #include "library/ArabicText.h"
+#include "library/QueryBound.h"
 #include "library/RootGuesser.h"
 
 DerivedRoots LibraryRepository::roots(const QString& word)
 {
-    const QString normalized = ArabicText::normalize(word);
+    const QString normalized = ArabicText::normalize(QueryBound::bounded(word));
     if (normalized.isEmpty() || normalized.contains(QLatin1Char(' ')))
         return DerivedRoots::none();
 
@@ -31,7 +32,7 @@ DerivedRoots LibraryRepository::roots(const QString& word)
 
 QList<DictionaryEntry> LibraryRepository::dictionary(const QString& word, qint64 limit)
 {
-    const QString normalized = ArabicText::normalize(word);
+    const QString normalized = ArabicText::normalize(QueryBound::bounded(word));
     if (normalized.isEmpty())
         return {};
     const QString key = QString(normalized).remove(QLatin1Char(' '));

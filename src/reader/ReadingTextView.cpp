@@ -4,6 +4,8 @@
 #include "state/AppAppearance.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QMimeData>
@@ -11,6 +13,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <cmath>
@@ -25,6 +28,8 @@ ReadingTextView::ReadingTextView(const CommentarySource& commentaries, QWidget* 
     setUndoRedoEnabled(false);
     setAcceptRichText(false);
     setTabChangesFocus(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setAcceptDrops(false);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -80,6 +85,7 @@ void ReadingTextView::rebuildDocument(bool keepSelection)
     m_measure.reset();
     updateGeometry();
     viewport()->update();
+    reportAnchors();
 }
 
 TextRange ReadingTextView::selectedRange() const
@@ -178,4 +184,239 @@ QMimeData* ReadingTextView::createMimeDataFromSelection() const
     auto* data = new QMimeData;
     data->setText(wording(selectedRange()));
     return data;
+}
+
+void ReadingTextView::setActionHandler(QObject* context, ActionHandler handler)
+{
+    m_onAction = ReadingActionSink(context, std::move(handler));
+}
+
+int ReadingTextView::countClick(const QMouseEvent* event, bool doubleClick)
+{
+    const QPoint position = event->position().toPoint();
+    const bool close = m_clicks > 0 && event->timestamp() - m_lastPressTime <= quint64(QApplication::doubleClickInterval()) &&
+                       (position - m_lastPressPosition).manhattanLength() <= QApplication::startDragDistance();
+    m_clicks = close ? m_clicks + 1 : 1;
+    if (doubleClick)
+        m_clicks = std::max(m_clicks, 2);
+    m_lastPressTime = event->timestamp();
+    m_lastPressPosition = position;
+    return m_clicks;
+}
+
+qsizetype ReadingTextView::indexAt(const QPoint& point) const
+{
+    return std::clamp<qsizetype>(cursorForPosition(point).position(), 0, m_inputs.text.size());
+}
+
+TextRange ReadingTextView::wordAt(qsizetype index) const
+{
+    const QString& text = m_inputs.text;
+    if (text.isEmpty())
+        return {};
+    index = std::clamp<qsizetype>(index, 0, text.size() - 1);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+    finder.setPosition(index + 1);
+    const qsizetype end = finder.isAtBoundary() ? index + 1 : finder.toNextBoundary();
+    finder.setPosition(index);
+    const qsizetype start = finder.isAtBoundary() ? index : finder.toPreviousBoundary();
+    return TextRange::between(std::max<qsizetype>(start, 0), end < 0 ? text.size() : end);
+}
+
+void ReadingTextView::select(const TextRange& range)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(int(range.start));
+    cursor.setPosition(int(range.end()), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+QList<MenuChoice> ReadingTextView::currentChoices(const ReadingMenuTitles& titles) const
+{
+    return choices(selectedRange(), m_inputs.text, m_inputs.marks, m_annotatable, titles);
+}
+
+QMenu* ReadingTextView::actionMenu()
+{
+    const ReadingMenuTitles titles = ReadingMenuTitles::current();
+    const QList<MenuChoice> offered = currentChoices(titles);
+    if (offered.isEmpty())
+        return nullptr;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const MenuChoice& choice : offered) {
+        QAction* item = menu->addAction(choice.title);
+        connect(item, &QAction::triggered, this, [this, action = choice.action] { send(action); });
+    }
+    menu->addSeparator();
+    QAction* copyItem = menu->addAction(titles.copy);
+    connect(copyItem, &QAction::triggered, this, &QTextEdit::copy);
+    return menu;
+}
+
+void ReadingTextView::popUp(QMenu* menu, const QPoint& globalPosition)
+{
+    if (m_menu)
+        m_menu->close();
+    m_menu = menu;
+    menu->popup(globalPosition);
+}
+
+void ReadingTextView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QTextEdit::mousePressEvent(event);
+        return;
+    }
+    send(ReadingActions::Activated{});
+    if (countClick(event, false) == 1)
+        m_selectionBeforeClick = selectedRange();
+    m_pressed = true;
+    QTextEdit::mousePressEvent(event);
+}
+
+void ReadingTextView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QTextEdit::mouseDoubleClickEvent(event);
+        return;
+    }
+    send(ReadingActions::Activated{});
+    countClick(event, true);
+    const QPoint point = event->position().toPoint();
+    if (!highlighterMode() && m_onAction) {
+        m_pressed = false;
+        const qsizetype index = indexAt(point);
+        const TextRange before = m_selectionBeforeClick;
+        if (!before.isEmpty() && index >= before.start && index < before.end())
+            select(before);
+        else
+            QTextEdit::mouseDoubleClickEvent(event);
+        if (QMenu* menu = actionMenu())
+            popUp(menu, viewport()->mapToGlobal(point + QPoint(0, 10)));
+        return;
+    }
+    m_pressed = true;
+    QTextEdit::mouseDoubleClickEvent(event);
+}
+
+void ReadingTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !std::exchange(m_pressed, false) || !highlighterMode())
+        return;
+    if (m_clicks == 1)
+        highlightAfterClick(event->position().toPoint());
+    const TextRange selection = selectedRange();
+    select(TextRange{selection.start, 0});
+}
+
+void ReadingTextView::highlightAfterClick(const QPoint& point)
+{
+    TextRange selection = selectedRange();
+    if (selection.isEmpty()) {
+        const qsizetype index = indexAt(point);
+        for (const AnnotationMark& mark : m_inputs.marks) {
+            if (!mark.isNote && index >= mark.range.start && index < mark.range.end()) {
+                send(ReadingActions::Remove{mark.id});
+                return;
+            }
+        }
+        selection = wordAt(index);
+        select(selection);
+    }
+    const QString trimmed = wording(selection).trimmed();
+    if (!trimmed.isEmpty())
+        send(ReadingActions::Highlight{selection, trimmed});
+}
+
+void ReadingTextView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_onAction) {
+        QMenu* menu = createStandardContextMenu(event->pos());
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        popUp(menu, event->globalPos());
+        return;
+    }
+    QPoint point;
+    QPoint global;
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        point = cursorRect().bottomLeft();
+        global = viewport()->mapToGlobal(point);
+    } else {
+        send(ReadingActions::Activated{});
+        point = viewport()->mapFromGlobal(event->globalPos());
+        global = event->globalPos();
+        const qsizetype index = indexAt(point);
+        const TextRange selection = selectedRange();
+        if (selection.isEmpty() || index < selection.start || index >= selection.end())
+            select(wordAt(index));
+    }
+    // Nothing to offer: no menu at all.
+    if (QMenu* menu = actionMenu())
+        popUp(menu, global);
+}
+
+bool ReadingTextView::canPerform(ReadingCommand command) const
+{
+    if (selectedRange().isEmpty())
+        return false;
+    return command == ReadingCommand::lookUp ? bool(m_onAction) : m_annotatable;
+}
+
+void ReadingTextView::perform(ReadingCommand command)
+{
+    if (!m_onAction)
+        return;
+    for (const MenuChoice& choice : currentChoices()) {
+        const ReadingAction& action = choice.action;
+        const bool fits = command == ReadingCommand::lookUp ? std::holds_alternative<ReadingActions::LookUp>(action)
+                          : command == ReadingCommand::highlight
+                              ? std::holds_alternative<ReadingActions::Highlight>(action) ||
+                                    std::holds_alternative<ReadingActions::Remove>(action)
+                              : std::holds_alternative<ReadingActions::AddNote>(action) ||
+                                    std::holds_alternative<ReadingActions::EditNote>(action);
+        if (fits) {
+            send(action);
+            return;
+        }
+    }
+}
+
+void ReadingTextView::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    reportAnchors();
+}
+
+void ReadingTextView::showEvent(QShowEvent* event)
+{
+    QTextEdit::showEvent(event);
+    reportAnchors();
+}
+
+void ReadingTextView::reportAnchors()
+{
+    // A hidden view has not been laid out at the width it will be shown at.
+    if (!isVisible() || viewport()->width() <= 0)
+        return;
+    const QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const qsizetype size = m_inputs.text.size();
+    QHash<QUuid, qreal> anchors;
+    for (const AnnotationMark& mark : m_inputs.marks) {
+        if (!mark.isNote || mark.range.start < 0 || mark.range.end() > size)
+            continue;
+        const int position = int(mark.range.start);
+        const QTextBlock block = document()->findBlock(position);
+        if (!block.isValid())
+            continue;
+        const QRectF blockRect = layout->blockBoundingRect(block);
+        const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+        const qreal top = blockRect.top() + (line.isValid() ? line.y() : 0);
+        anchors.insert(mark.id, top + viewport()->y() - verticalScrollBar()->value());
+    }
+    if (anchors == m_reported)
+        return;
+    m_reported = anchors;
+    QMetaObject::invokeMethod(this, [this, anchors] { Q_EMIT noteAnchorsChanged(anchors); }, Qt::QueuedConnection);
 }

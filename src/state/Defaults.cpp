@@ -1,12 +1,37 @@
 #include "state/Defaults.h"
 
+#include "state/AppLanguage.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtDebug>
+
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace DefaultsFormat {
+
+// A stored value this version cannot read (a type it does not know, or a value
+// of the wrong type for its tag), carried through every write unchanged.
+struct KeptValue {
+    QJsonValue stored;
+};
+
+} // namespace DefaultsFormat
+
+Q_DECLARE_METATYPE(DefaultsFormat::KeptValue)
 
 namespace {
+
+using DefaultsFormat::KeptValue;
+
+bool isKept(const QVariant& value) { return value.metaType() == QMetaType::fromType<KeptValue>(); }
 
 // Each value is stored as {"t": type, "v": value} so that a bool, an integer
 // and a text never read back as one another.
@@ -15,6 +40,8 @@ QJsonValue encode(const QVariant& value)
     auto tagged = [](const char* type, const QJsonValue& v) {
         return QJsonObject{{QStringLiteral("t"), QLatin1String(type)}, {QStringLiteral("v"), v}};
     };
+    if (isKept(value))
+        return value.value<KeptValue>().stored;
     switch (value.typeId()) {
     case QMetaType::Bool:
         return tagged("bool", value.toBool());
@@ -47,15 +74,20 @@ QJsonValue encode(const QVariant& value)
     }
 }
 
-QVariant decode(const QJsonValue& stored)
+std::optional<QVariant> decode(const QJsonValue& stored)
 {
     const QJsonObject object = stored.toObject();
     const QString type = object.value(QStringLiteral("t")).toString();
     const QJsonValue v = object.value(QStringLiteral("v"));
     if (type == QLatin1String("bool") && v.isBool())
         return v.toBool();
-    if (type == QLatin1String("int") && v.isDouble())
-        return QVariant(qint64(v.toInteger()));
+    if (type == QLatin1String("int") && v.isDouble()) {
+        // Only a whole number that fits 64 bits; anything else would read as 0.
+        const qint64 integer = v.toInteger(std::numeric_limits<qint64>::min());
+        if (double(integer) != v.toDouble())
+            return std::nullopt;
+        return QVariant(integer);
+    }
     if (type == QLatin1String("real") && v.isDouble())
         return v.toDouble();
     if (type == QLatin1String("text") && v.isString())
@@ -64,18 +96,26 @@ QVariant decode(const QJsonValue& stored)
         return QByteArray::fromBase64(v.toString().toLatin1());
     if (type == QLatin1String("list") && v.isArray()) {
         QVariantList items;
-        for (const QJsonValue& item : v.toArray())
-            items.append(decode(item));
+        for (const QJsonValue& item : v.toArray()) {
+            std::optional<QVariant> decoded = decode(item);
+            if (!decoded)
+                return std::nullopt;
+            items.append(*decoded);
+        }
         return items;
     }
     if (type == QLatin1String("map") && v.isObject()) {
         QVariantMap map;
         const QJsonObject entries = v.toObject();
-        for (auto it = entries.begin(); it != entries.end(); ++it)
-            map.insert(it.key(), decode(it.value()));
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            std::optional<QVariant> decoded = decode(it.value());
+            if (!decoded)
+                return std::nullopt;
+            map.insert(it.key(), *decoded);
+        }
         return map;
     }
-    return QVariant();
+    return std::nullopt;
 }
 
 bool readJson(QIODevice& device, QSettings::SettingsMap& map)
@@ -89,9 +129,8 @@ bool readJson(QIODevice& device, QSettings::SettingsMap& map)
         return false;
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const QVariant value = decode(it.value());
-        if (value.isValid())
-            map.insert(it.key(), value);
+        std::optional<QVariant> value = decode(it.value());
+        map.insert(it.key(), value ? *value : QVariant::fromValue(KeptValue{it.value()}));
     }
     return true;
 }
@@ -112,24 +151,56 @@ QSettings::Format jsonFormat()
 
 } // namespace
 
-Defaults::Defaults(std::unique_ptr<QSettings> settings)
-    : m_settings(std::move(settings))
-{
-}
+Defaults::Defaults(const std::function<std::unique_ptr<QSettings>()>& make) { open(make); }
 
-Defaults::Defaults(const QString& filePath, QObject* parent)
-    : QObject(parent)
-    , m_settings(std::make_unique<QSettings>(filePath, jsonFormat()))
+Defaults::Defaults(const QString& filePath, QObject* parent) : QObject(parent)
 {
+    open([&] { return std::make_unique<QSettings>(filePath, jsonFormat()); });
 }
 
 Defaults::~Defaults() = default;
 
+void Defaults::open(const std::function<std::unique_ptr<QSettings>()>& make)
+{
+    m_settings = make();
+    if (m_settings->status() != QSettings::FormatError)
+        return;
+    // Taken as empty, the file would be replaced by the next write, and every
+    // bookmark, reading session and reader setting in it would be gone.
+    const QString path = m_settings->fileName();
+    m_settings.reset();
+    const QString aside = path + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (QFile::rename(path, aside)) {
+        m_keptAside = aside;
+        // In English: the interface language is itself a setting, not read yet.
+        qWarning("The settings file %s could not be read; it was kept as %s and the settings start from their defaults",
+                 qUtf8Printable(path), qUtf8Printable(aside));
+    } else {
+        qWarning("The settings file %s cannot be read and could not be kept aside", qUtf8Printable(path));
+    }
+    m_settings = make();
+}
+
+std::optional<QString> Defaults::takeKeptAsidePath()
+{
+    QMutexLocker lock(&m_mutex);
+    return std::exchange(m_keptAside, std::nullopt);
+}
+
+QString Defaults::keptAsideMessage(const QString& path)
+{
+    return L(QStringLiteral("The settings could not be read and start from their defaults. The unreadable file was kept as %@."),
+             path);
+}
+
 Defaults& Defaults::standard()
 {
     static Defaults* instance = [] {
-        auto* defaults = new Defaults(std::make_unique<QSettings>(
-            jsonFormat(), QSettings::UserScope, QStringLiteral("Sorvik"), QStringLiteral("Talvera Sorvik")));
+        auto* defaults = new Defaults([] {
+            return std::make_unique<QSettings>(jsonFormat(), QSettings::UserScope, QStringLiteral("Sorvik"),
+                                               QStringLiteral("Talvera Sorvik"));
+        });
         // The first reader may be a worker thread (the interface language is
         // read from anywhere); the object still belongs to the main thread.
         if (QCoreApplication* app = QCoreApplication::instance())
@@ -142,13 +213,14 @@ Defaults& Defaults::standard()
 QVariant Defaults::value(const QString& key) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_settings->value(key);
+    const QVariant value = m_settings->value(key);
+    return isKept(value) ? QVariant() : value;
 }
 
 bool Defaults::contains(const QString& key) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_settings->contains(key);
+    return m_settings->contains(key) && !isKept(m_settings->value(key));
 }
 
 void Defaults::setValue(const QString& key, const QVariant& value)

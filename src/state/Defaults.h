@@ -5,12 +5,19 @@
 #include <QSettings>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 // The user's preferences and reading state, kept by key. Values keep their type
 // across runs (bool, integer, real, text, list, map, data), every write reaches
 // the file at once, and changed(key) lets views bound to a key follow it.
 // Safe to read from any thread; written on the main thread.
+//
+// A settings file that cannot be read at all is never written over: it is
+// renamed aside with a time stamp and the settings start from their defaults.
+// A single value that cannot be read is kept in the file as it was stored and
+// reads as no value.
 class Defaults : public QObject {
     Q_OBJECT
 public:
@@ -26,12 +33,20 @@ public:
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
 
+    // Where an unreadable settings file was kept when these settings were
+    // opened, once: the first call hands it on so the user is told only once.
+    std::optional<QString> takeKeptAsidePath();
+    // The message that tells the user about it.
+    static QString keptAsideMessage(const QString& path);
+
 Q_SIGNALS:
     void changed(const QString& key);
 
 private:
-    explicit Defaults(std::unique_ptr<QSettings> settings);
+    explicit Defaults(const std::function<std::unique_ptr<QSettings>()>& open);
+    void open(const std::function<std::unique_ptr<QSettings>()>& make);
 
     mutable QMutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
+    std::optional<QString> m_keptAside;
 };

@@ -102,7 +102,17 @@ NotesFile::NotesFile(const QString& path)
                 throw NotesFileError{QStringLiteral("the notes file was written by a newer version")};
             return version;
         };
-        refuseNewer(); // before anything is written to the file, its journal mode included
+        // A damaged file is refused before anything is written to it: what it
+        // still holds may be rescued, and a write would only bury it deeper.
+        {
+            Statement check(m_db, "PRAGMA quick_check(1)");
+            const QString verdict = check.step() ? check.text(0) : QString();
+            if (verdict != QLatin1String("ok"))
+                throw NotesFileError{verdict.isEmpty() ? errorMessage(m_db) : verdict};
+        }
+        // Before anything is written to the file, its journal mode included.
+        if (refuseNewer() == schemaVersion)
+            return; // in use already: opening takes no write lock that another writer holds
         Statement(m_db, "PRAGMA journal_mode=WAL").step();
         write([&] {
             if (refuseNewer() == 0) {

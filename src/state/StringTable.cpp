@@ -307,6 +307,8 @@ constexpr StringTable::Entry table[] = {
      u"تعذّر حفظ الملاحظات: %@"},
     {u"Notes could not be read: %@",
      u"تعذّرت قراءة الملاحظات: %@"},
+    {u"The settings could not be read and start from their defaults. The unreadable file was kept as %@.",
+     u"تعذّرت قراءة الإعدادات فبدأت بقيمها الافتراضية. حُفظ الملف الذي تعذّرت قراءته باسم %@."},
     {u"Highlighter",
      u"قلم التظليل"},
     {u"Highlighter: click a word or drag across words to highlight them. Click a highlight to remove it.",

@@ -2,12 +2,18 @@
 
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 // 2001-01-01 00:00:00 UTC in milliseconds since the Unix epoch.
 constexpr qint64 referenceEpochMSecs = 978307200000;
+// About 31,000 years either side of the reference date: far beyond any date
+// the program records, yet its milliseconds are exact in a double and far
+// inside 64 bits, so a damaged or hostile stored number cannot overflow the
+// conversion and every date read is written back unchanged.
+constexpr double dateLimitSeconds = 1e12;
 
 std::optional<qint64> integerOf(const QJsonValue& value)
 {
@@ -22,7 +28,7 @@ std::optional<qint64> integerOf(const QJsonValue& value)
 
 std::optional<QDateTime> dateOf(const QJsonValue& value)
 {
-    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+    if (!value.isDouble() || !(std::fabs(value.toDouble()) <= dateLimitSeconds))
         return std::nullopt;
     return fromReferenceSeconds(value.toDouble());
 }
@@ -50,11 +56,16 @@ QString uuidText(const QUuid& uuid) { return uuid.toString(QUuid::WithoutBraces)
 
 } // namespace
 
-double referenceSeconds(const QDateTime& date) { return double(date.toMSecsSinceEpoch() - referenceEpochMSecs) / 1000.0; }
+// In floating point: a date near the 64-bit limit must not overflow on its way out.
+double referenceSeconds(const QDateTime& date)
+{
+    return (double(date.toMSecsSinceEpoch()) - double(referenceEpochMSecs)) / 1000.0;
+}
 
 QDateTime fromReferenceSeconds(double seconds)
 {
-    return QDateTime::fromMSecsSinceEpoch(referenceEpochMSecs + qint64(std::llround(seconds * 1000.0)), Qt::UTC);
+    const double bounded = std::isnan(seconds) ? 0.0 : std::clamp(seconds, -dateLimitSeconds, dateLimitSeconds);
+    return QDateTime::fromMSecsSinceEpoch(referenceEpochMSecs + qint64(std::llround(bounded * 1000.0)), Qt::UTC);
 }
 
 QJsonObject RecentSearch::toJson() const

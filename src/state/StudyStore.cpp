@@ -77,6 +77,9 @@ StudyStore::StudyStore(Defaults& defaults, Services services, QObject* parent)
     m_recentSearches = load<RecentSearch>(StudyStoreKeys::recentSearches).value_or(QList<RecentSearch>{});
     m_sessions = load<ReadingSession>(StudyStoreKeys::sessions).value_or(QList<ReadingSession>{});
     m_savedIDs = restoredSavedIDs(m_defaults);
+    // Told once, in the window's "Library" alert; the log has it already.
+    if (const std::optional<QString> keptAside = m_defaults.takeKeptAsidePath())
+        m_error = Defaults::keptAsideMessage(*keptAside);
 }
 
 StudyStore::~StudyStore() = default;

@@ -2,6 +2,7 @@
 
 #include "state/CanonicalText.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace TextAnchor {
@@ -27,7 +28,11 @@ std::optional<TextRange> locate(const QString& quote, const TextRange& near, con
     std::optional<TextRange> best = searched.find(quote);
     if (!best)
         return std::nullopt;
-    const auto distance = [&](const TextRange& range) { return std::llabs(range.start - near.start); };
+    // A stored start may be anything; outside the text every occurrence keeps
+    // its order of distance when it is measured from the nearer end instead,
+    // and the subtraction below cannot overflow.
+    const qint64 anchor = std::clamp<qint64>(near.start, 0, size);
+    const auto distance = [&](const TextRange& range) { return std::llabs(range.start - anchor); };
     // Occurrences never overlap: each search starts after the last one found.
     TextRange last = *best;
     while (last.end() < size) {
@@ -36,7 +41,7 @@ std::optional<TextRange> locate(const QString& quote, const TextRange& near, con
             break;
         if (distance(*next) < distance(*best))
             best = next;
-        else if (next->start >= near.start)
+        else if (next->start >= anchor)
             break; // every later occurrence lies farther away still
         last = *next;
     }

@@ -39,6 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
         NormalizeCase{"latinCaseKept", QStringLiteral("OpenAI API"), QStringLiteral("OpenAI API")},
         NormalizeCase{"punctuationSeparates", QStringLiteral("قال:قوله"), QStringLiteral("قال قوله")},
         NormalizeCase{"unicodeSpaces", QStringLiteral("قال\u00A0\u2003قوله\u200Bهنا"), QStringLiteral("قال قوله هنا")},
+        NormalizeCase{"formatCharactersInsideWord",
+                      QStringLiteral("\uFEFFك\u200Cت\u200Dا\u200Eب \u061Cا\u00ADل\u202Bب\u202Cا\u2067ب\u2069 \u200Fقال"),
+                      QStringLiteral("كتاب الباب قال")},
+        // Once the mark between them is gone, the jamo compose, as they would when normalised again.
+        NormalizeCase{"hangulJamoAroundADroppedMark", QStringLiteral("\u1100\u0301\u1161 \u1100\u200C\u1161"),
+                      QStringLiteral("\uAC00 \uAC00")},
         NormalizeCase{"presentationForms", QStringLiteral("\uFEFB \uFDF2"), QStringLiteral("لا الله")},
         NormalizeCase{"combiningHamzaComposed", QStringLiteral("\u0627\u0654حمد"), QStringLiteral("احمد")},
         NormalizeCase{"doubledBlanksCollapse", QStringLiteral("  قال   قوله  "), QStringLiteral("قال قوله")},

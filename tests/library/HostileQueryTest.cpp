@@ -19,6 +19,9 @@ const QStringList hostileQueries{
     QStringLiteral("\"\"\" * ^ - ( ) % _ ;"),
     QStringLiteral("الصلاة") + QChar(0) + QStringLiteral("OR"),
     QString(5000, QLatin1Char('"')) + QStringLiteral("OR"),
+    // 100 KB of direction marks and quotes, and of lone surrogates.
+    QStringLiteral("\u200F\"\u202E").repeated(17000) + QStringLiteral("OR"),
+    QString(50000, QChar(0xD800)) + QStringLiteral("OR") + QString(50000, QChar(0xDC00)),
 };
 
 TEST(HostileQueries, FindNothingAndNeverFail)
@@ -43,6 +46,22 @@ TEST(HostileQueries, FindNothingAndNeverFail)
     const LibraryStatistics after = repository->statistics();
     EXPECT_EQ(after.sourcePages, before.sourcePages);
     EXPECT_EQ(after.passages, before.passages);
+}
+
+// A phrase copied from a web page or a PDF carries invisible format characters
+// inside its words (here a zero-width non-joiner and a right-to-left mark); it
+// must still find the passage and the commentary unit that hold the phrase.
+TEST(HostileQueries, InvisibleFormatCharactersInsideWordsStillFind)
+{
+    FixtureLibrary fixture(FixtureLibrary::standardSql());
+    auto repository = fixture.open();
+    const QString copied = QStringLiteral("والم\u200Cاء المط\u200Fلق");
+    const MatnSearchResult matn = repository->searchMatnResult(copied, 150, true);
+    ASSERT_EQ(matn.passages.size(), 1);
+    EXPECT_EQ(matn.passages.front().id, 11);
+    const QList<BookHit> hits = repository->searchBooks(copied, std::nullopt, 100, true);
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(hits.front().id(), 101);
 }
 
 } // namespace

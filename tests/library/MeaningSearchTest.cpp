@@ -327,11 +327,19 @@ void keepMessage(QtMsgType, const QMessageLogContext& context, const QString& me
     logged += QString::fromUtf8(context.category) + QLatin1Char(' ') + message + QLatin1Char('\n');
 }
 
-// Every category is switched on, Qt's network code included, except the
-// stand-in's own server, which prints the requests it receives.
+// Every category on, Qt's network code included, except the stand-in's own
+// server, which prints the requests it receives. A filter rather than rules:
+// rules from the environment (QT_LOGGING_RULES) would override ours.
+void allButTheStandInsServer(QLoggingCategory* category)
+{
+    const bool enabled = !QByteArray(category->categoryName()).startsWith("qt.httpserver");
+    for (const QtMsgType type : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg})
+        category->setEnabled(type, enabled);
+}
+
 TEST_F(MeaningSearchTest, WritesNoRequestHeaderAndNoKeyToTheLog)
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("*=true\nqt.httpserver*=false"));
+    const QLoggingCategory::CategoryFilter previousFilter = QLoggingCategory::installFilter(allButTheStandInsServer);
     const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
     qDebug("the log is being kept");
 
@@ -343,7 +351,7 @@ TEST_F(MeaningSearchTest, WritesNoRequestHeaderAndNoKeyToTheLog)
     const std::optional<QString> read = awaitTask(APIKeyStore::read());
 
     qInstallMessageHandler(previous);
-    QLoggingCategory::setFilterRules(QString());
+    QLoggingCategory::installFilter(previousFilter);
     EXPECT_TRUE(saved);
     EXPECT_EQ(read, apiKey);
     EXPECT_EQ(service.requests().size(), 2);

@@ -215,6 +215,21 @@ TEST_F(AnnotationStoreTest, AFileThatCannotBeOpenedLeavesAnUnopenedStore)
              file.write(QByteArray(4096, 'x'));
          }},
         {"newerSchema", [](const QString& path) { RawNotesConnection(path).execute("PRAGMA user_version=99"); }},
+        // "database disk image is malformed": the header reads, a page of notes does not.
+        {"damagedPage",
+         [](const QString& path) {
+             {
+                 AnnotationStore store(path);
+                 for (int i = 0; i < 100; ++i)
+                     ASSERT_TRUE(store.addNote(passage1, 1, {0, 3}, QStringLiteral("abc"),
+                                               QString(200, QLatin1Char('n')), matnPlace));
+             }
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_GT(file.size(), 4 * 4096);
+             file.seek(2 * 4096);
+             file.write(QByteArray(4096, '\xff'));
+         }},
         {"folderInTheWay", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }},
     };
     for (const Case& c : cases) {

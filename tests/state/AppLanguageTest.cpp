@@ -42,7 +42,7 @@ TEST(StringTable, HoldsEveryRowOnceWithArabicThatKeepsTheFormat)
                                                  QRegularExpression::UseUnicodePropertiesOption);
     ASSERT_TRUE(arabicLetter.isValid());
     const auto entries = StringTable::entries();
-    EXPECT_EQ(entries.size(), 251u);
+    EXPECT_EQ(entries.size(), 252u);
     QSet<QString> keys;
     for (const StringTable::Entry& entry : entries) {
         const QString english = entry.english.toString();
@@ -117,6 +117,7 @@ TEST(StringTable, CoversTheTextsTheCodeLooksUp)
     // What the notes store reports when the notes file fails.
     texts.append(QStringLiteral("Notes could not be saved: %@"));
     texts.append(QStringLiteral("Notes could not be read: %@"));
+    texts.append(QStringLiteral("The settings could not be read and start from their defaults. The unreadable file was kept as %@."));
 
     for (const QString& text : texts)
         EXPECT_NE(arabicOf(text), text) << text.toStdString();

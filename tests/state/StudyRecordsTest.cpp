@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 ReadingSession sampleSession()
@@ -35,6 +38,25 @@ TEST(StudyRecords, DatesAreSecondsSinceTheStartOf2001)
     const QDateTime date = QDateTime(QDate(2001, 1, 1), QTime(0, 0, 1, 500), Qt::UTC);
     EXPECT_DOUBLE_EQ(referenceSeconds(date), 1.5);
     EXPECT_EQ(fromReferenceSeconds(-0.25), QDateTime(QDate(2000, 12, 31), QTime(23, 59, 59, 750), Qt::UTC));
+}
+
+// Stored dates come from a file anyone can edit: one near the 64-bit limit is
+// refused when read, and a date near it is written without overflowing.
+TEST(StudyRecords, DatesNearThe64BitLimitAreRefusedOrWrittenSafely)
+{
+    for (const char* bad : {R"({"query":"a","scope":"matn","date":1e300})",
+                            R"({"query":"a","scope":"matn","date":-9.2233720368547758e15})",
+                            R"({"query":"a","scope":"matn","date":9.2233720368547758e18})"})
+        EXPECT_EQ(RecentSearch::fromJson(parsed(bad)), std::nullopt) << bad;
+    QJsonObject session = sampleSession().toJson();
+    session.insert(QStringLiteral("updated"), -1e19);
+    EXPECT_EQ(ReadingSession::fromJson(session), std::nullopt);
+
+    for (const qint64 limit : {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}) {
+        const double seconds = referenceSeconds(QDateTime::fromMSecsSinceEpoch(limit, Qt::UTC));
+        EXPECT_TRUE(std::isfinite(seconds));
+        EXPECT_TRUE(fromReferenceSeconds(seconds).isValid());
+    }
 }
 
 TEST(StudyRecords, RecentSearchIsIdentifiedByScopeAndQueryAndRoundTrips)

@@ -3,6 +3,7 @@
 #include "state/ReaderPreferences.h"
 #include "state/StudyStore.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -389,4 +390,24 @@ TEST_F(StudyStoreTest, SearchFocusRequestsAlwaysNotify)
     store.requestSearchFocus();
     EXPECT_EQ(store.searchFocusRequest(), 2);
     EXPECT_EQ(changed.count(), 2);
+}
+
+// The user hears once, in the window's "Library" alert, that the settings
+// could not be read and where the unreadable file was kept.
+TEST_F(StudyStoreTest, TellsOnceThatUnreadableSettingsWereKeptAside)
+{
+    const QString path = dir.filePath(QStringLiteral("damaged.json"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"savedPassageIDs":{"t":"list","v":[)");
+    }
+    Defaults damaged(path);
+    StudyStore first(damaged, services);
+    ASSERT_TRUE(first.error().has_value());
+    EXPECT_TRUE(first.error()->startsWith(QStringLiteral("The settings could not be read")));
+    EXPECT_TRUE(first.error()->contains(dir.filePath(QStringLiteral("damaged.json.unreadable-"))));
+
+    StudyStore second(damaged, services);
+    EXPECT_EQ(second.error(), std::nullopt);
 }

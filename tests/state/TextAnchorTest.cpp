@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -58,6 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
                    dashes(4) + QStringLiteral("ab") + dashes(9) + QStringLiteral("ab"), TextRange{15, 2}},
         LocateCase{"distanceFromALocationOutsideTheText", QStringLiteral("ab"), {100, 2},
                    QStringLiteral("ab-ab-ab"), TextRange{6, 2}},
+        // A damaged stored start at the 64-bit limits must not overflow the distance.
+        LocateCase{"storedStartAtTheLowestInteger", QStringLiteral("ab"), {std::numeric_limits<qsizetype>::min(), 2},
+                   QStringLiteral("-ab-ab"), TextRange{1, 2}},
+        LocateCase{"storedStartAtTheHighestInteger", QStringLiteral("ab"), {std::numeric_limits<qsizetype>::max(), 2},
+                   QStringLiteral("-ab-ab"), TextRange{4, 2}},
         // Canonically equivalent spellings match, with the length of the text's own spelling.
         LocateCase{"decomposedQuoteInComposedText", QStringLiteral("س") + decomposedAlefHamza + QStringLiteral("ل"),
                    {0, 0}, QStringLiteral("قال ") + QStringLiteral("س") + composedAlefHamza + QStringLiteral("ل"),

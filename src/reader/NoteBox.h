@@ -1,0 +1,79 @@
+#pragma once
+
+#include "reader/NoteDraft.h"
+
+#include <QFrame>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+class AnnotationStore;
+class Defaults;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// Where the note box stands in an area W × H: x from the left edge and y from
+// the bottom edge, moved by a drag in progress (y grows upwards, the drag's y
+// downwards), kept 8 px inside the area while the area is large enough and 8 px
+// from its left and bottom edges when it is not.
+QRectF noteBoxRect(qreal width, qreal height, qreal x, qreal y, QPointF drag, QSizeF size);
+
+// The floating panel in which a note is written or edited, over the whole of
+// the reader. Its header drags it; where it was left is kept across launches
+// in "noteBoxX" and "noteBoxY". It closes itself when done and says so.
+class NoteBox : public QFrame {
+    Q_OBJECT
+public:
+    static inline const QSizeF defaultSize{340, 270};
+
+    NoteBox(const NoteDraft& draft, AnnotationStore& annotations, Defaults& defaults, const QString& fontName,
+            QWidget* area);
+
+    // Opens a box for the draft over the area in place of the one it holds,
+    // whose unsaved text is dropped.
+    static NoteBox* open(const NoteDraft& draft, AnnotationStore& annotations, Defaults& defaults,
+                         const QString& fontName, QWidget* area);
+
+    const NoteDraft& draft() const { return m_draft; }
+    QPlainTextEdit* editor() const { return m_editor; }
+    QPushButton* saveButton() const { return m_save; }
+    // Null for a new note.
+    QPushButton* deleteButton() const { return m_delete; }
+    QWidget* header() const { return m_header; }
+    // The store's message when it could not keep the change; hidden otherwise.
+    QLabel* errorLine() const { return m_error; }
+
+    void save();
+    void deleteNote();
+    void close();
+
+Q_SIGNALS:
+    // The box is done (saved, deleted or closed) and about to go.
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void place();
+    void textChanged();
+    void dragMoved(QPointF translation);
+    void dragEnded(QPointF translation);
+    void showFailure(bool stored);
+
+    NoteDraft m_draft;
+    AnnotationStore& m_annotations;
+    Defaults& m_defaults;
+    QSizeF m_size = defaultSize;
+    QPointF m_drag;
+    QWidget* m_header = nullptr;
+    QPlainTextEdit* m_editor = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_delete = nullptr;
+    QLabel* m_error = nullptr;
+    bool m_closed = false;
+};

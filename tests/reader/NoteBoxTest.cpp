@@ -1,0 +1,230 @@
+#include "reader/NoteBox.h"
+#include "state/AnnotationStore.h"
+#include "state/Defaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const AnnotationTarget unit{QStringLiteral("unit"), 7};
+const QString quote = QStringLiteral("الصلاة واجبة");
+
+NoteDraft newDraft(QString text = {})
+{
+    NoteDraft draft;
+    draft.target = unit;
+    draft.passageID = 3;
+    draft.place = TextPlace{QStringLiteral("quenor"), 1, 12};
+    draft.range = TextRange{4, 12};
+    draft.quote = quote;
+    draft.text = std::move(text);
+    return draft;
+}
+
+class NoteBoxTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    Defaults defaults{dir.filePath(QStringLiteral("settings.json"))};
+    AnnotationStore notes{dir.filePath(QStringLiteral("Notes.store"))};
+    QWidget area;
+
+    NoteBoxTest()
+    {
+        area.resize(800, 600);
+        area.setAttribute(Qt::WA_DontShowOnScreen);
+        area.show();
+        area.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&area));
+    }
+
+    NoteBox* open(const NoteDraft& draft, AnnotationStore* store = nullptr)
+    {
+        return NoteBox::open(draft, store ? *store : notes, defaults, QStringLiteral("Amiri"), &area);
+    }
+
+    static void type(NoteBox* box, const QString& text)
+    {
+        box->editor()->selectAll();
+        QTest::keyClick(box->editor(), Qt::Key_Delete);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(box->editor(), Qt::Key_Return);
+            QTest::keyClicks(box->editor(), lines[i]);
+        }
+    }
+
+    static void ctrlReturn(NoteBox* box)
+    {
+        QTest::keyClick(box->editor(), Qt::Key_Return, Qt::ControlModifier);
+    }
+
+    QUuid storedNote(const QString& text)
+    {
+        EXPECT_TRUE(notes.addNote(unit, 3, {4, 12}, quote, text, {}));
+        return notes.all().first().uuid;
+    }
+};
+
+} // namespace
+
+TEST(NoteBoxPlace, StaysInsideTheAreaWhateverIsStored)
+{
+    const QSizeF size{340, 270};
+    struct Case {
+        const char* name;
+        QSizeF area;
+        qreal x, y;
+        QPointF drag;
+        QPointF topLeft;
+    };
+    const QList<Case> cases{
+        {"the default place", {800, 600}, 20, 20, {}, {20, 310}},
+        {"a drag in progress", {800, 600}, 20, 20, {30, -40}, {50, 270}},
+        {"dragged far past the right edge", {800, 600}, 2000, 20, {}, {452, 310}},
+        {"dragged back less than the excess", {800, 600}, 2000 - 1000, 20, {}, {452, 310}},
+        {"dragged back past the excess", {800, 600}, 2000 - 1700, 20, {}, {300, 310}},
+        {"below the bottom and left", {800, 600}, -50, -50, {}, {8, 322}},
+        {"an area smaller than the box", {300, 200}, 20, 20, {}, {8, 200 - 8 - 270}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRectF rect = noteBoxRect(c.area.width(), c.area.height(), c.x, c.y, c.drag, size);
+        EXPECT_EQ(rect.topLeft(), c.topLeft);
+        EXPECT_EQ(rect.size(), size);
+    }
+}
+
+TEST_F(NoteBoxTest, SavesTheTrimmedNewNote)
+{
+    NoteBox* box = open(newDraft());
+    EXPECT_EQ(box->objectName(), QStringLiteral("noteBox"));
+    EXPECT_EQ(box->geometry(), QRect(20, 310, 340, 270));
+    EXPECT_EQ(box->deleteButton(), nullptr);
+    EXPECT_TRUE(box->editor()->hasFocus());
+    EXPECT_EQ(box->saveButton()->toolTip(), QStringLiteral("Save (Ctrl+Return)"));
+    QSignalSpy closed(box, &NoteBox::closed);
+
+    for (const QString blank : {QString(), QStringLiteral("   \n  ")}) {
+        type(box, blank);
+        EXPECT_FALSE(box->saveButton()->isEnabled());
+        ctrlReturn(box);
+        EXPECT_TRUE(notes.all().isEmpty());
+        EXPECT_EQ(closed.size(), 0);
+    }
+
+    type(box, QStringLiteral("  words "));
+    QTest::keyClick(box->editor(), Qt::Key_Return);
+    EXPECT_EQ(box->editor()->toPlainText(), QStringLiteral("  words \n")) << "a plain Return is a line break";
+    EXPECT_TRUE(box->saveButton()->isEnabled());
+    ctrlReturn(box);
+    ASSERT_EQ(notes.all().size(), 1);
+    const Annotation& saved = notes.all().first();
+    EXPECT_EQ(saved.text, QStringLiteral("words"));
+    EXPECT_EQ(saved.range(), TextRange({4, 12}));
+    EXPECT_EQ(saved.quote, quote);
+    EXPECT_EQ(saved.target(), unit);
+    EXPECT_EQ(saved.sourceID, QStringLiteral("quenor"));
+    EXPECT_EQ(closed.size(), 1);
+}
+
+TEST_F(NoteBoxTest, EditsAndDeletesAnExistingNote)
+{
+    const QUuid id = storedNote(QStringLiteral("old"));
+    NoteDraft draft = newDraft(QStringLiteral("old"));
+    draft.existing = id;
+    NoteBox* box = open(draft);
+    ASSERT_NE(box->deleteButton(), nullptr);
+    EXPECT_EQ(box->editor()->toPlainText(), QStringLiteral("old"));
+
+    type(box, QStringLiteral("new text "));
+    QTest::mouseClick(box->saveButton(), Qt::LeftButton);
+    ASSERT_EQ(notes.all().size(), 1);
+    EXPECT_EQ(notes.all().first().text, QStringLiteral("new text"));
+
+    box = open(draft);
+    type(box, QStringLiteral(" "));
+    EXPECT_FALSE(box->saveButton()->isEnabled()) << "emptying a note does not delete it";
+    QTest::mouseClick(box->deleteButton(), Qt::LeftButton);
+    EXPECT_TRUE(notes.all().isEmpty());
+}
+
+TEST_F(NoteBoxTest, EscapeClosesWithoutSaving)
+{
+    NoteBox* box = open(newDraft());
+    QPointer<NoteBox> guard(box);
+    QSignalSpy closed(box, &NoteBox::closed);
+    type(box, QStringLiteral("unsaved"));
+    QTest::keyClick(box->editor(), Qt::Key_Escape);
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_TRUE(notes.all().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(NoteBoxTest, AFailedSaveKeepsTheBoxItsTextAndSaysWhy)
+{
+    // A folder where the notes file should be: the store cannot open it.
+    const QString folder = dir.filePath(QStringLiteral("NotAFile.store"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    AnnotationStore broken(folder);
+    NoteBox* box = open(newDraft(), &broken);
+    QSignalSpy closed(box, &NoteBox::closed);
+    type(box, QStringLiteral("keep me"));
+    ctrlReturn(box);
+    EXPECT_EQ(closed.size(), 0);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->editor()->toPlainText(), QStringLiteral("keep me"));
+    EXPECT_FALSE(box->errorLine()->isHidden());
+    EXPECT_FALSE(box->errorLine()->text().isEmpty());
+    EXPECT_EQ(box->errorLine()->text(), broken.error());
+}
+
+TEST_F(NoteBoxTest, TheHeaderDragsTheBoxAndTheStoredPlaceFollowsALongDragOnly)
+{
+    NoteBox* box = open(newDraft());
+    QWidget* header = box->header();
+    EXPECT_EQ(header->toolTip(), QStringLiteral("Drag to move"));
+    EXPECT_EQ(header->cursor().shape(), Qt::OpenHandCursor);
+    const QPoint start(40, 10);
+
+    QTest::mousePress(header, Qt::LeftButton, {}, start);
+    QTest::mouseMove(header, start + QPoint(6, 0));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, start + QPoint(6, 0));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("noteBoxX")));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("noteBoxY")));
+    EXPECT_EQ(box->pos(), QPoint(20, 310));
+
+    QTest::mousePress(header, Qt::LeftButton, {}, start);
+    QTest::mouseMove(header, start + QPoint(30, -12));
+    EXPECT_EQ(box->pos(), QPoint(50, 298)) << "follows the drag";
+    // The header moved with the box: the release point is in its new place.
+    QTest::mouseRelease(header, Qt::LeftButton, {}, start);
+    EXPECT_EQ(defaults.value(QStringLiteral("noteBoxX")).toDouble(), 50.0);
+    EXPECT_EQ(defaults.value(QStringLiteral("noteBoxY")).toDouble(), 32.0);
+    EXPECT_EQ(box->pos(), QPoint(50, 298));
+
+    // The place is kept for the next box.
+    NoteBox* next = open(newDraft());
+    EXPECT_EQ(next->pos(), QPoint(50, 298));
+}
+
+TEST_F(NoteBoxTest, ASecondDraftReplacesTheBoxAndItsText)
+{
+    QPointer<NoteBox> first = open(newDraft());
+    type(first, QStringLiteral("dropped"));
+    NoteBox* second = open(newDraft(QStringLiteral("second")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(area.findChildren<NoteBox*>(), QList<NoteBox*>{second});
+    EXPECT_EQ(second->editor()->toPlainText(), QStringLiteral("second"));
+    EXPECT_TRUE(notes.all().isEmpty());
+}
