@@ -59,3 +59,8 @@ void ReaderState::setHighlighting(bool highlighting)
 {
     assignIfChanged(*this, m_highlighting, highlighting, &ReaderState::highlightingChanged);
 }
+
+void ReaderState::setNoteDraft(const std::optional<NoteDraft>& draft)
+{
+    assignIfChanged(*this, m_noteDraft, draft, &ReaderState::noteDraftChanged);
+}

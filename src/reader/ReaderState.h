@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reader/NoteDraft.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -43,12 +45,16 @@ public:
     void setShowTextSettings(bool show);
     bool highlighting() const { return m_highlighting; }
     void setHighlighting(bool highlighting);
+    // The note box is shown while a draft is set; a new draft replaces it.
+    std::optional<NoteDraft> noteDraft() const { return m_noteDraft; }
+    void setNoteDraft(const std::optional<NoteDraft>& draft);
 
 Q_SIGNALS:
     void panesChanged();
     void selectedWordChanged();
     void showTextSettingsChanged();
     void highlightingChanged();
+    void noteDraftChanged();
 
 private:
     void storePanes(const QStringList& panes);
@@ -58,4 +64,5 @@ private:
     std::optional<WordSelection> m_selectedWord;
     bool m_showTextSettings = false;
     bool m_highlighting = false;
+    std::optional<NoteDraft> m_noteDraft;
 };
