@@ -110,14 +110,21 @@ int ReadingTextView::heightForWidth(int width) const
         return *found;
     const QMargins margins = contentsMargins() + viewportMargins();
     const qreal textWidth = std::max(0, width - margins.left() - margins.right());
-    // Laying out the shown document at another width would move what is on
-    // screen and set off another layout pass: measure a copy, made once per
-    // document (copying lays the shown document out again), since a pane
-    // being resized asks at every new width.
-    if (!m_measure)
-        m_measure.reset(document()->clone());
-    m_measure->setTextWidth(textWidth);
-    const int height = int(std::ceil(m_measure->size().height())) + margins.top() + margins.bottom();
+    qreal documentHeight = 0;
+    if (document()->textWidth() == textWidth) {
+        // Already laid out at this width: the height is there to read.
+        documentHeight = document()->size().height();
+    } else {
+        // Laying out the shown document at another width would move what is on
+        // screen and set off another layout pass: measure a copy, made once per
+        // document (copying lays the shown document out again), since a pane
+        // being resized asks at every new width.
+        if (!m_measure)
+            m_measure.reset(document()->clone());
+        m_measure->setTextWidth(textWidth);
+        documentHeight = m_measure->size().height();
+    }
+    const int height = int(std::ceil(documentHeight)) + margins.top() + margins.bottom();
     m_heights.insert(width, height);
     return height;
 }

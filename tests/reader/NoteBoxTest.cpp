@@ -39,7 +39,6 @@ protected:
     NoteBoxTest()
     {
         area.resize(800, 600);
-        area.setAttribute(Qt::WA_DontShowOnScreen);
         area.show();
         area.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&area));
