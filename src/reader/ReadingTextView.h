@@ -7,14 +7,12 @@
 #include "reader/ReadingDocument.h"
 #include "reader/ReadingSpans.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QMenu>
 #include <QPointer>
 #include <QTextEdit>
 #include <QUuid>
 
-#include <functional>
 
 #include <memory>
 
@@ -64,7 +62,6 @@ public:
     // leaves the view with Qt's own menu and no actions.
     void setActionHandler(QObject* context, ActionHandler handler);
     bool hasActionHandler() const { return bool(m_onAction); }
-    const ReadingActionSink& actionSink() const { return m_onAction; }
 
     // The action menu now open, if any.
     QMenu* openMenu() const { return m_menu && m_menu->isVisible() ? m_menu.data() : nullptr; }
