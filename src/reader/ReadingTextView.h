@@ -13,7 +13,6 @@
 #include <QTextEdit>
 #include <QUuid>
 
-
 #include <memory>
 
 class CommentarySource;
