@@ -82,6 +82,7 @@ void ReadingTextView::rebuildDocument(bool keepSelection)
     setTextCursor(cursor);
 
     m_heights.clear();
+    m_measure.reset();
     updateGeometry();
     viewport()->update();
     reportAnchors();
@@ -115,10 +116,13 @@ int ReadingTextView::heightForWidth(int width) const
         documentHeight = document()->size().height();
     } else {
         // Laying out the shown document at another width would move what is on
-        // screen and set off another layout pass: measure a copy.
-        std::unique_ptr<QTextDocument> copy(document()->clone());
-        copy->setTextWidth(textWidth);
-        documentHeight = copy->size().height();
+        // screen and set off another layout pass: measure a copy, made once per
+        // document (copying lays the shown document out again), since a pane
+        // being resized asks at every new width.
+        if (!m_measure)
+            m_measure.reset(document()->clone());
+        m_measure->setTextWidth(textWidth);
+        documentHeight = m_measure->size().height();
     }
     const int height = int(std::ceil(documentHeight)) + margins.top() + margins.bottom();
     m_heights.insert(width, height);

@@ -13,6 +13,7 @@
 #include <QTextEdit>
 #include <QUuid>
 
+#include <memory>
 
 class CommentarySource;
 
@@ -132,4 +133,6 @@ private:
     QHash<QUuid, qreal> m_reported;
     // Heights measured for this document, by width.
     mutable QHash<int, int> m_heights;
+    // The copy of the document measured at other widths.
+    mutable std::unique_ptr<QTextDocument> m_measure;
 };

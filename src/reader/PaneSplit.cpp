@@ -1,0 +1,163 @@
+#include "reader/PaneSplit.h"
+
+#include "state/AppLanguage.h"
+#include "state/Defaults.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+// The hit area reaches this far to either side of the one-pixel line.
+constexpr int grabReach = 5;
+}
+
+// The line between two panes, with a transparent hit area around it that
+// lies above both panes.
+class PaneDivider : public QWidget {
+public:
+    PaneDivider(PaneSplit& split, qsizetype index) : QWidget(&split), m_split(split), m_index(index)
+    {
+        setCursor(Qt::SplitHCursor);
+        setAccessibleName(L("Resize panels"));
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(grabReach, 0, 1, height()), palette().color(QPalette::Mid));
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return QWidget::mousePressEvent(event);
+        m_pressX = event->globalPosition().x();
+        m_dragging = false;
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!m_pressX)
+            return;
+        const double moved = event->globalPosition().x() - *m_pressX;
+        if (!m_dragging && std::abs(moved) < 1)
+            return;
+        m_dragging = true;
+        m_split.drag(m_index, moved);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || !m_pressX)
+            return QWidget::mouseReleaseEvent(event);
+        m_pressX.reset();
+        if (std::exchange(m_dragging, false))
+            m_split.endDrag();
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return QWidget::mouseDoubleClickEvent(event);
+        m_split.equalise(m_index);
+        // The double-click's own release ends no drag.
+        m_pressX = event->globalPosition().x();
+        m_dragging = false;
+    }
+
+private:
+    PaneSplit& m_split;
+    qsizetype m_index;
+    std::optional<double> m_pressX;
+    bool m_dragging = false;
+};
+
+PaneSplit::PaneSplit(Defaults& defaults, QStringList ids, const Content& content, QWidget* parent)
+    : QWidget(parent), m_defaults(defaults), m_ids(std::move(ids)),
+      m_weights(PaneWeights::read(defaults.value(PaneWeights::key)))
+{
+    // The panes keep their order in both languages; only their insides mirror.
+    setLayoutDirection(Qt::LeftToRight);
+    const Qt::LayoutDirection inside =
+        AppLanguages::current() == AppLanguage::arabic ? Qt::RightToLeft : Qt::LeftToRight;
+    for (const QString& id : m_ids) {
+        QWidget* pane = content(id);
+        pane->setParent(this);
+        pane->setLayoutDirection(inside);
+        m_panes.append(pane);
+    }
+    for (qsizetype i = 0; i + 1 < m_ids.size(); ++i)
+        m_dividers.append(new PaneDivider(*this, i));
+    relayout();
+}
+
+PaneSplit::~PaneSplit() = default;
+
+QWidget* PaneSplit::divider(qsizetype index) const { return m_dividers.value(index); }
+
+QSize PaneSplit::sizeHint() const
+{
+    int width = int(m_ids.size()) - 1;
+    int height = 0;
+    for (const QWidget* pane : m_panes) {
+        width += pane->sizeHint().width();
+        height = std::max(height, pane->sizeHint().height());
+    }
+    return {width, height};
+}
+
+QSize PaneSplit::minimumSizeHint() const { return {int(m_ids.size()) * 2 - 1, 0}; }
+
+void PaneSplit::resizeEvent(QResizeEvent*) { relayout(); }
+
+void PaneSplit::relayout()
+{
+    m_layout = PaneWeights::layOut(m_weights, m_ids, width());
+    int x = 0;
+    for (qsizetype i = 0; i < m_panes.size(); ++i) {
+        const int paneWidth = m_layout.widths.value(i);
+        m_panes[i]->setGeometry(x, 0, paneWidth, height());
+        x += paneWidth;
+        if (i < m_dividers.size()) {
+            m_dividers[i]->setGeometry(x - grabReach, 0, 2 * grabReach + 1, height());
+            m_dividers[i]->raise();
+            x += 1;
+        }
+    }
+}
+
+void PaneSplit::drag(qsizetype index, double moved)
+{
+    const QString& left = m_ids.at(index);
+    const QString& right = m_ids.at(index + 1);
+    if (!m_dragStart)
+        m_dragStart = std::pair(PaneWeights::weight(m_weights, left), PaneWeights::weight(m_weights, right));
+    const auto [l, r] = *m_dragStart;
+    const double newLeft = PaneWeights::draggedLeft(l, r, moved, m_layout.pointsPerWeight);
+    m_weights.insert(left, newLeft);
+    m_weights.insert(right, l + r - newLeft);
+    relayout();
+}
+
+void PaneSplit::endDrag()
+{
+    m_dragStart.reset();
+    store();
+}
+
+void PaneSplit::equalise(qsizetype index)
+{
+    const QString& left = m_ids.at(index);
+    const QString& right = m_ids.at(index + 1);
+    const double mean = (PaneWeights::weight(m_weights, left) + PaneWeights::weight(m_weights, right)) / 2;
+    m_weights.insert(left, mean);
+    m_weights.insert(right, mean);
+    relayout();
+    store();
+}
+
+void PaneSplit::store() { m_defaults.setValue(PaneWeights::key, PaneWeights::stored(m_weights)); }

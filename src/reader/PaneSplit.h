@@ -1,0 +1,58 @@
+#pragma once
+
+#include "reader/PaneWeights.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class Defaults;
+class PaneDivider;
+
+// The pinned panes side by side, always in id order from left to right; the
+// inside of each pane follows the interface language. The width is shared by
+// the stored weights, and the divider between two neighbours moves their share
+// (written on release) or, double-clicked, makes them equal.
+class PaneSplit : public QWidget {
+    Q_OBJECT
+public:
+    using Content = std::function<QWidget*(const QString& id)>;
+
+    PaneSplit(Defaults& defaults, QStringList ids, const Content& content, QWidget* parent = nullptr);
+    ~PaneSplit() override;
+
+    const QStringList& ids() const { return m_ids; }
+    QWidget* pane(qsizetype index) const { return m_panes.value(index); }
+    // The divider after the pane at `index`.
+    QWidget* divider(qsizetype index) const;
+    const PaneWeights::Map& weights() const { return m_weights; }
+    double pointsPerWeight() const { return m_layout.pointsPerWeight; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class PaneDivider;
+    void drag(qsizetype index, double moved);
+    void endDrag();
+    void equalise(qsizetype index);
+    void relayout();
+    void store();
+
+    Defaults& m_defaults;
+    QStringList m_ids;
+    QList<QWidget*> m_panes;
+    QList<PaneDivider*> m_dividers;
+    PaneWeights::Map m_weights;
+    PaneWeights::Layout m_layout;
+    // The two weights around the divider being dragged, as the drag began.
+    std::optional<std::pair<double, double>> m_dragStart;
+};

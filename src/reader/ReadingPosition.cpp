@@ -1,0 +1,74 @@
+#include "reader/ReadingPosition.h"
+
+#include <QScrollArea>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+constexpr char unitProperty[] = "sorvikUnitID";
+}
+
+std::optional<qint64> chooseReadingUnit(const QList<RowFrame>& frames, std::optional<qint64> current)
+{
+    const RowFrame* reached = nullptr;
+    const RowFrame* topmost = nullptr;
+    for (const RowFrame& frame : frames) {
+        if (frame.bottom <= 0)
+            continue;
+        if (frame.top <= readingLine && (!reached || frame.top > reached->top))
+            reached = &frame;
+        if (!topmost || frame.top < topmost->top)
+            topmost = &frame;
+    }
+    if (reached)
+        return reached->unitID;
+    if (topmost)
+        return topmost->unitID;
+    return current;
+}
+
+namespace UnitRows {
+
+void mark(QWidget* row, qint64 unitID) { row->setProperty(unitProperty, unitID); }
+
+std::optional<qint64> unitID(const QWidget* row)
+{
+    const QVariant value = row->property(unitProperty);
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toLongLong();
+}
+
+QList<QPointer<QWidget>> find(const QScrollArea& area)
+{
+    QList<QPointer<QWidget>> rows;
+    QWidget* content = area.widget();
+    if (!content)
+        return rows;
+    if (unitID(content))
+        rows.append(content);
+    const QList<QWidget*> children = content->findChildren<QWidget*>();
+    for (QWidget* child : children)
+        if (unitID(child))
+            rows.append(child);
+    return rows;
+}
+
+QList<RowFrame> frames(const QScrollArea& area, const QList<QPointer<QWidget>>& rows)
+{
+    QList<RowFrame> result;
+    result.reserve(rows.size());
+    QWidget* viewport = area.viewport();
+    for (const QPointer<QWidget>& row : rows) {
+        if (!row || row->isHidden())
+            continue;
+        const auto id = unitID(row);
+        if (!id)
+            continue;
+        const int top = row->mapTo(viewport, QPoint(0, 0)).y();
+        result.append(RowFrame{*id, double(top), double(top + row->height())});
+    }
+    return result;
+}
+
+} // namespace UnitRows
