@@ -46,7 +46,7 @@ QString failureText(const std::exception_ptr& failure)
 bool withinLimit(const QString& question)
 {
     // Never more characters than UTF-16 units, so short texts need no count.
-    return question.size() <= StudyChatStore::questionLimit || characterCount(question) <= StudyChatStore::questionLimit;
+    return question.size() <= StudyChatClient::questionLimit || characterCount(question) <= StudyChatClient::questionLimit;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "chat/ChatRecords.h"
 #include "chat/ChatStop.h"
+#include "chat/StudyChatClient.h"
 #include "chat/StudyChatTurn.h"
 #include "library/LibraryRecords.h"
 
@@ -30,11 +31,9 @@ class StudyChatStore : public QObject {
     Q_PROPERTY(QString activity READ activity NOTIFY activityChanged)
 
 public:
-    static constexpr qsizetype questionLimit = 4000;
     static constexpr qsizetype turnLimit = 30;
 
-    // Called on the main thread with the name of the tool about to run.
-    using Activity = std::function<void(const QString& toolName)>;
+    using Activity = StudyChatClient::Activity;
     // What answers a question: fails like StudyChatClient::answer, and ends in
     // CancelledError once its stop token is set.
     using Engine = std::function<QCoro::Task<ChatAnswer>(std::shared_ptr<StudyLibrary> library, QString question,
