@@ -74,6 +74,11 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
          ChatConnectionError(ChatConnectionError::Kind::rateLimit).description()},
         {"server error", [](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::error(500, QStringLiteral("down"))); },
          ChatConnectionError(ChatConnectionError::Kind::service).description()},
+        {"redirect",
+         [](AIServiceStandIn& s) {
+             s.enqueue(responses, AIServiceStandIn::Reply{307, {}, {{"Location", s.address().toString().toUtf8() + "/v1/embeddings"}}});
+         },
+         ChatConnectionError(ChatConnectionError::Kind::service).description()},
         {"cut connection", [](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::cut(AIServiceStandIn::Delivery::cutAfterStatus)); },
          std::nullopt},
         {"stopped while asking", [](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::held()); },
@@ -89,6 +94,8 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
          },
          ChatConnectionError(ChatConnectionError::Kind::consent).description()},
     };
+    // The stored texts are looked up in the interface language.
+    AppLanguages::setCurrent(AppLanguage::arabic);
     for (const EndToEndCase& c : cases) {
         SCOPED_TRACE(c.name);
         Defaults::standard().setValue(consentKey, true);
@@ -109,10 +116,14 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
         const StudyChatTurn turn = chat.turns().first();
         EXPECT_FALSE(turn.answer);
         ASSERT_TRUE(turn.error);
-        if (c.error)
+        if (c.error) {
             EXPECT_EQ(*turn.error, L(*c.error));
+            if (c.error != jsonReaderMessage(broken)) {
+                EXPECT_NE(*turn.error, *c.error) << "shown in Arabic";
+            }
+        }
         else
-            EXPECT_NE(*turn.error, QStringLiteral("Stopped"));
+            EXPECT_NE(*turn.error, L(QStringLiteral("Stopped")));
         EXPECT_EQ(chat.activity(), QString());
 
         // The next question goes through at once and is answered.
@@ -125,6 +136,7 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
         ASSERT_TRUE(chat.turns()[1].answer);
         EXPECT_TRUE(chat.turns()[1].answer->insufficientEvidence);
     }
+    AppLanguages::setCurrent(AppLanguage::english);
     Defaults::standard().remove(consentKey);
 }
 
