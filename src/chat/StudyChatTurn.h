@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/ChatRecords.h"
+
 #include <QString>
 #include <QUuid>
 
@@ -12,7 +14,6 @@ struct StudyChatTurn {
     QUuid id;
     QString question;     // the draft as sent, trimmed at both ends
     QString contextLabel; // where the reader was when it was sent
-    // TODO(chat answers): `std::optional<ChatAnswer> answer;` joins here with the
-    // chat records; until then no turn can be answered.
+    std::optional<ChatAnswer> answer; // the verified answer, once it has arrived
     std::optional<QString> error;
 };
