@@ -21,12 +21,12 @@ std::optional<qint64> entry(const StudyStore::PaneUnits& units, const QString& p
 } // namespace
 
 FocusedUnitScroller::FocusedUnitScroller(QScrollArea* area, QString pane, StudyStore& store, Placement placement)
-    : QObject(area), m_area(area), m_pane(std::move(pane)), m_store(store), m_placement(placement),
+    : QObject(area), m_area(area), m_viewport(area->viewport()), m_pane(std::move(pane)), m_store(store), m_placement(placement),
       m_lastSeen(entry(store.focusedUnits(), m_pane))
 {
     // The signal names no pane: each pane compares its own entry.
     connect(&store, &StudyStore::focusedUnitsChanged, this, &FocusedUnitScroller::focusedUnitsChanged);
-    area->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     if (QWidget* content = area->widget())
         content->installEventFilter(this);
 }
@@ -48,7 +48,7 @@ void FocusedUnitScroller::focusedUnitsChanged()
 bool FocusedUnitScroller::eventFilter(QObject* watched, QEvent* event)
 {
     // A new content widget of the viewport is watched as well.
-    if (watched == m_area->viewport() && event->type() == QEvent::ChildAdded) {
+    if (watched == m_viewport && event->type() == QEvent::ChildAdded) {
         if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
             child->installEventFilter(this);
     }

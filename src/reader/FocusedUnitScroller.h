@@ -35,6 +35,9 @@ private:
     void scrollToWaiting();
 
     QScrollArea* m_area;
+    // Kept apart from the area: the viewport's events still arrive while the
+    // area itself is being destroyed, when it can no longer be asked.
+    QWidget* m_viewport;
     QString m_pane;
     StudyStore& m_store;
     Placement m_placement;
