@@ -4,6 +4,8 @@
 #include "library/LibraryError.h"
 #include "library/LibraryRepository.h"
 
+#include "../FuzzInput.h"
+
 #include <QFile>
 
 #include <unistd.h>
@@ -27,14 +29,7 @@ void attempt(const std::function<void()>& call)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const QString path = QStringLiteral("/dev/shm/sorvik-fuzz-library-%1.sqlite").arg(getpid());
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            std::abort();
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    writeFuzzDatabase(path, data, size);
 
     std::unique_ptr<LibraryRepository> repository;
     try {

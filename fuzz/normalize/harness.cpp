@@ -1,6 +1,7 @@
 // Arabic normalisation and the full-text phrase built from it.
 // Invariants: normalising twice changes nothing; the phrase is one
 // double-quoted phrase with no quote inside, absent exactly when nothing is left.
+#include "../FuzzInput.h"
 #include "library/ArabicText.h"
 
 #include <QString>
@@ -23,12 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    // The first byte picks the reading: UTF-8 as typed, or raw UTF-16 units
-    // so that lone surrogates and NUL reach the normaliser too.
-    const char* bytes = reinterpret_cast<const char*>(data + 1);
-    const qsizetype length = qsizetype(size - 1);
-    const QString input = data[0] % 2 ? QString::fromUtf8(bytes, length)
-                                      : QString(reinterpret_cast<const QChar*>(bytes), length / 2);
+    const QString input = fuzzText(data, size);
 
     const QString once = ArabicText::normalize(input);
     if (ArabicText::normalize(once) != once)

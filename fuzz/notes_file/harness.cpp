@@ -3,6 +3,8 @@
 #include "state/NotesFile.h"
 
 #include <QByteArray>
+#include "../FuzzInput.h"
+
 #include <QFile>
 #include <QUuid>
 
@@ -14,14 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const QString path = QStringLiteral("/dev/shm/sorvik-fuzz-notes-%1.store").arg(getpid());
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            std::abort();
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    writeFuzzDatabase(path, data, size);
 
     try {
         NotesFile notes(path);

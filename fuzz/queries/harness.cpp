@@ -1,6 +1,7 @@
 // Every query entry point of the library with hostile text (quotes, full-text
 // operators and column filters, NUL, lone surrogates, direction marks, very long
 // texts) on the sample library: plain words, never a failed statement.
+#include "../FuzzInput.h"
 #include "library/LibraryError.h"
 #include "library/LibraryRepository.h"
 
@@ -31,11 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    // The first byte picks the reading: UTF-8 as typed, or raw UTF-16 units.
-    const char* bytes = reinterpret_cast<const char*>(data + 1);
-    const qsizetype length = qsizetype(size - 1);
-    const QString query = data[0] % 2 ? QString::fromUtf8(bytes, length)
-                                      : QString(reinterpret_cast<const QChar*>(bytes), length / 2);
+    const QString query = fuzzText(data, size);
     LibraryRepository& r = repository();
     try {
         for (const bool exactOnly : {true, false}) {
