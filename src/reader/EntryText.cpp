@@ -142,8 +142,9 @@ int EntryText::heightForWidth(int width) const
 
 QSize EntryText::sizeHint() const
 {
+    // Once placed, the height at its own width, as the text's hint gives it.
     const int width = m_view->sizeHint().width();
-    return {width, heightForWidth(width)};
+    return {width, heightForWidth(testAttribute(Qt::WA_Resized) ? this->width() : width)};
 }
 
 void EntryText::resizeEvent(QResizeEvent* event)
