@@ -9,6 +9,7 @@
 #include "views/Layouts.h"
 #include "views/TextStyles.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -48,6 +49,10 @@ QLabel* textLabel(const QString& text, TextStyle style, bool secondary, QWidget*
 {
     QLabel* label = plainTextLabel(text, parent);
     label->setWordWrap(true);
+    // At the leading edge of the sheet, also when the text itself is Arabic
+    // (a citation, a note), as every line of the column is.
+    const bool rightToLeft = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    label->setAlignment((rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignTop);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     TextStyles::apply(label, style, secondary);
     return label;
