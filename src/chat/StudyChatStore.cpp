@@ -18,11 +18,12 @@
 namespace {
 
 // The client lives in this frame for as long as its answer runs.
-QCoro::Task<ChatAnswer> askClient(std::shared_ptr<StudyLibrary> library, QString question, ChatReadingContext context,
-                                  QList<ChatHistoryTurn> history, QString language, StudyChatStore::Activity activity,
-                                  ChatStopToken stop)
+QCoro::Task<ChatAnswer> askClient(std::chrono::milliseconds timeout, std::shared_ptr<StudyLibrary> library,
+                                  QString question, ChatReadingContext context, QList<ChatHistoryTurn> history,
+                                  QString language, StudyChatStore::Activity activity, ChatStopToken stop)
 {
-    StudyChatClient client(std::move(library), std::make_shared<OpenAIStudyTransport>(), SorvikEdition::current());
+    StudyChatClient client(std::move(library), std::make_shared<OpenAIStudyTransport>(timeout),
+                           SorvikEdition::current());
     co_return co_await client.answer(std::move(question), std::move(context), std::move(history), std::move(language),
                                      std::move(activity), std::move(stop));
 }
@@ -53,8 +54,17 @@ bool withinLimit(const QString& question)
 
 StudyChatStore::StudyChatStore(QObject* parent)
     : QObject(parent)
-    , m_engine(askClient)
+    , m_engine(openAIEngine())
 {
+}
+
+StudyChatStore::Engine StudyChatStore::openAIEngine(std::chrono::milliseconds timeout)
+{
+    return [timeout](std::shared_ptr<StudyLibrary> library, QString question, ChatReadingContext context,
+                     QList<ChatHistoryTurn> history, QString language, Activity activity, ChatStopToken stop) {
+        return askClient(timeout, std::move(library), std::move(question), std::move(context), std::move(history),
+                         std::move(language), std::move(activity), std::move(stop));
+    };
 }
 
 StudyChatStore::~StudyChatStore()

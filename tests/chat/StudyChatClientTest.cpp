@@ -19,9 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <functional>
+#include <optional>
 
 using namespace std::chrono_literals;
 using namespace ResponsesReplies;

@@ -4,9 +4,7 @@
 #include "chat/ChatConnectionError.h"
 #include "chat/ChatJson.h"
 #include "chat/OpenAIStudyTransport.h"
-#include "chat/StudyChatClient.h"
 #include "chat/StudyChatStore.h"
-#include "library/SorvikEdition.h"
 #include "library/APIKeyStore.h"
 #include "state/AppLanguage.h"
 #include "state/Consent.h"
@@ -165,18 +163,8 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
         AIServiceStandIn service;
         c.script(service);
         StudyChatStore chat;
-        if (c.timeout != OpenAIStudyTransport::defaultTimeout) {
-            // The real client and transport, only quicker to give up.
-            chat.setEngine([timeout = c.timeout](std::shared_ptr<StudyLibrary> library, QString question,
-                                                 ChatReadingContext context, QList<ChatHistoryTurn> history,
-                                                 QString language, StudyChatStore::Activity activity,
-                                                 ChatStopToken stop) -> QCoro::Task<ChatAnswer> {
-                StudyChatClient client(std::move(library), std::make_shared<OpenAIStudyTransport>(timeout),
-                                       SorvikEdition::current());
-                co_return co_await client.answer(std::move(question), std::move(context), std::move(history),
-                                                 std::move(language), std::move(activity), std::move(stop));
-            });
-        }
+        if (c.timeout != OpenAIStudyTransport::defaultTimeout)
+            chat.setEngine(StudyChatStore::openAIEngine(c.timeout));
         chat.setDraft(QStringLiteral("ما حكم الماء المطلق؟"));
         chat.send(store, {QStringLiteral("quenor")});
         ASSERT_TRUE(chat.running());

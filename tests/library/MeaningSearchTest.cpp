@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <QDir>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -25,6 +23,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
