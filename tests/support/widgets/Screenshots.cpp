@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -42,8 +43,10 @@ QList<Screenshot> takeScreenshots(const QString& name,
             QCoreApplication::processEvents();
 
             Screenshot shot{shotLanguage, dark, widget->grab().toImage()};
-            shot.image.save(folder + QLatin1Char('/') + name + QLatin1Char('-') + shot.suffix()
-                            + QStringLiteral(".png"));
+            // A name may hold folders of its own ("chat/panel").
+            const QString path = folder + QLatin1Char('/') + name + QLatin1Char('-') + shot.suffix() + QStringLiteral(".png");
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            shot.image.save(path);
             shots.append(shot);
         }
     }

@@ -1,0 +1,72 @@
+#include "chat/views/ChatComposer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+ChatComposer::ChatComposer(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The lines a block wraps into are known once it is laid out, which the
+    // layout announces as a change of the document's size.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &ChatComposer::fitHeight);
+    fitHeight();
+}
+
+QSize ChatComposer::sizeHint() const { return {QPlainTextEdit::sizeHint().width(), heightFor(m_lines)}; }
+
+QSize ChatComposer::minimumSizeHint() const { return {QPlainTextEdit::minimumSizeHint().width(), heightFor(1)}; }
+
+void ChatComposer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (event->modifiers() & Qt::ShiftModifier) {
+            // A paragraph break, so the text reads back with a plain line feed.
+            insertPlainText(QStringLiteral("\n"));
+        } else {
+            Q_EMIT submitted();
+        }
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void ChatComposer::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    fitHeight();
+}
+
+void ChatComposer::changeEvent(QEvent* event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitHeight();
+}
+
+int ChatComposer::heightFor(int lines) const
+{
+    const QMargins margins = contentsMargins();
+    return lines * fontMetrics().lineSpacing() + int(2 * document()->documentMargin()) + margins.top()
+        + margins.bottom() + 2 * frameWidth();
+}
+
+void ChatComposer::fitHeight()
+{
+    // The plain layout counts every line it has laid out, wrapped ones included.
+    const int lines = std::clamp(document()->lineCount(), 1, maximumLines);
+    if (lines != m_lines || height() != heightFor(lines)) {
+        m_lines = lines;
+        setFixedHeight(heightFor(lines));
+        updateGeometry();
+    }
+}
