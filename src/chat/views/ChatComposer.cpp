@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -12,8 +13,13 @@ ChatComposer::ChatComposer(QWidget* parent) : QPlainTextEdit(parent)
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Each paragraph runs the way its own text reads: an Arabic question
+    // starts at the right in an English interface too.
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    document()->setDefaultTextOption(option);
     // The lines a block wraps into are known once it is laid out, which the
     // layout announces as a change of the document's size.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -56,7 +62,8 @@ void ChatComposer::changeEvent(QEvent* event)
 int ChatComposer::heightFor(int lines) const
 {
     const QMargins margins = contentsMargins();
-    return lines * fontMetrics().lineSpacing() + int(2 * document()->documentMargin()) + margins.top()
+    // A laid-out line may round up to a pixel more than the font's spacing.
+    return lines * (fontMetrics().lineSpacing() + 1) + int(2 * document()->documentMargin()) + margins.top()
         + margins.bottom() + 2 * frameWidth();
 }
 
@@ -66,6 +73,9 @@ void ChatComposer::fitHeight()
     const int lines = std::clamp(document()->lineCount(), 1, maximumLines);
     if (lines != m_lines || height() != heightFor(lines)) {
         m_lines = lines;
+        // Below four lines all of the text shows; a scroll bar would only
+        // take room from it.
+        setVerticalScrollBarPolicy(lines < maximumLines ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
         setFixedHeight(heightFor(lines));
         updateGeometry();
     }

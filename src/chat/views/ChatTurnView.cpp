@@ -39,6 +39,9 @@ ChatTurnView::ChatTurnView(const StudyChatTurn& turn, QWidget* parent) : QWidget
             auto* blockLayout = new QVBoxLayout;
             blockLayout->setSpacing(6);
             QLabel* text = chatTextLabel(block.text, TextStyle::body, false, this);
+            // A block's citations sit on the side its text starts from.
+            const Qt::Alignment side =
+                block.text.isRightToLeft() ? Qt::AlignRight | Qt::AlignAbsolute : Qt::Alignment(Qt::AlignLeading);
             m_blocks.append(text);
             blockLayout->addWidget(text);
             for (const ChatCitation& citation : block.citations) {
@@ -53,7 +56,7 @@ ChatTurnView::ChatTurnView(const StudyChatTurn& turn, QWidget* parent) : QWidget
                 const QString quote = citation.quote;
                 connect(button, &QToolButton::clicked, this, [this, chosen, quote] { Q_EMIT citationChosen(chosen, quote); });
                 m_citations.append(button);
-                blockLayout->addWidget(button, 0, Qt::AlignLeading);
+                blockLayout->addWidget(button, 0, side);
             }
             column->addLayout(blockLayout);
         }

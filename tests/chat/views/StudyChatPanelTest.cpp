@@ -160,11 +160,11 @@ protected:
     }
 
     // The panel's full height, expanded or not.
-    int panelHeight(bool expanded)
+    int panelHeight(bool expanded, int expandedHeight = screenshotHeight)
     {
         chat.setExpanded(expanded);
         StudyChatPanel measured(*store);
-        measured.setExpandedHeight(screenshotHeight);
+        measured.setExpandedHeight(expandedHeight);
         return measured.sizeHint().height();
     }
 
@@ -534,12 +534,12 @@ TEST_F(StudyChatPanelTest, ArabicTextIsRightAlignedAndTheHeaderMirrors)
 
 TEST_F(StudyChatPanelTest, Screenshots)
 {
-    const auto make = [this](bool expanded) {
-        return [this, expanded] {
+    const auto make = [this](bool expanded, int height = screenshotHeight) {
+        return [this, expanded, height] {
             chat.setExpanded(expanded);
             auto made = std::make_unique<StudyChatPanel>(*store);
             made->setPanes({quenor});
-            made->setExpandedHeight(screenshotHeight);
+            made->setExpandedHeight(height);
             return std::unique_ptr<QWidget>(std::move(made));
         };
     };
@@ -569,8 +569,9 @@ TEST_F(StudyChatPanelTest, Screenshots)
     engine.questions[2].activity(QStringLiteral("search_library"));
     settle();
     chat.setDraft(QStringLiteral("سؤال طويل جدا ").repeated(300).left(4001));
-    const QList<Screenshot> transcript = takeScreenshots(QStringLiteral("chat/panel-transcript"), make(true),
-                                                         QSize(720, panelHeight(true)));
+    // Tall enough for every kind of turn; a new panel starts at the top.
+    const QList<Screenshot> transcript = takeScreenshots(QStringLiteral("chat/panel-transcript"), make(true, 720),
+                                                         QSize(720, panelHeight(true, 720)));
     EXPECT_EQ(transcript.size(), 4);
 }
 
