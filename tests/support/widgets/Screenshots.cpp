@@ -22,8 +22,9 @@ QList<Screenshot> takeScreenshots(const QString& name,
     const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
     const QPalette palette = QApplication::palette();
 
+    // A name such as "chat/evidence" saves into its own subfolder.
     const QString folder = QStringLiteral(SORVIK_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
+    QDir().mkpath(QFileInfo(folder + QLatin1Char('/') + name).path());
 
     QList<Screenshot> shots;
     for (const AppLanguage shotLanguage : {AppLanguage::english, AppLanguage::arabic}) {
@@ -43,10 +44,8 @@ QList<Screenshot> takeScreenshots(const QString& name,
             QCoreApplication::processEvents();
 
             Screenshot shot{shotLanguage, dark, widget->grab().toImage()};
-            // A name may hold folders of its own ("chat/panel").
-            const QString path = folder + QLatin1Char('/') + name + QLatin1Char('-') + shot.suffix() + QStringLiteral(".png");
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            shot.image.save(path);
+            shot.image.save(folder + QLatin1Char('/') + name + QLatin1Char('-') + shot.suffix()
+                            + QStringLiteral(".png"));
             shots.append(shot);
         }
     }
