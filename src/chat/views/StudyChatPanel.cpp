@@ -2,6 +2,7 @@
 
 #include "chat/StudyChatStore.h"
 #include "chat/views/ChatComposer.h"
+#include "chat/views/ChatEvidenceView.h"
 #include "chat/views/ChatLabels.h"
 #include "chat/views/ChatTurnView.h"
 #include "state/AppAppearance.h"
@@ -607,8 +608,17 @@ void StudyChatPanel::openSettings()
 void StudyChatPanel::showEvidence(const ChatEvidence& evidence, const QString& quote)
 {
     // Every tap is a selection of its own, so the same citation opens afresh.
-    const QUuid id = QUuid::createUuid();
-    m_selectedEvidence = id;
-    Q_UNUSED(evidence);
-    Q_UNUSED(quote);
+    const ChatEvidenceSelection selection = ChatEvidenceSelection::make(evidence, quote);
+    m_selectedEvidence = selection;
+    auto* sheet = new ChatEvidenceView(m_store, selection.evidence, selection.quote, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setLocale(interfaceLocale(effectiveLanguage(m_store)));
+    m_evidenceSheet = sheet;
+    connect(sheet, &QDialog::finished, this, [this, id = selection.id] {
+        if (m_selectedEvidence && m_selectedEvidence->id == id) {
+            m_selectedEvidence.reset();
+            m_evidenceSheet.clear();
+        }
+    });
+    sheet->open();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/ChatEvidence.h"
+#include "chat/views/ChatEvidenceSelection.h"
 #include "library/LibraryRecords.h"
 
 #include <QHash>
@@ -87,8 +88,8 @@ public:
     ChatTurnView* turnView(const QUuid& id) const;
     QDialog* settingsSheet() const { return m_settingsSheet; }
     QDialog* evidenceSheet() const { return m_evidenceSheet; }
-    // The id of the citation tap whose sheet is open; every tap makes a new one.
-    std::optional<QUuid> selectedEvidenceID() const { return m_selectedEvidence; }
+    // The citation tap whose sheet is open; every tap makes a new one.
+    const std::optional<ChatEvidenceSelection>& selectedEvidence() const { return m_selectedEvidence; }
 
     QSize sizeHint() const override;
 
@@ -155,5 +156,5 @@ private:
 
     QPointer<QDialog> m_settingsSheet;
     QPointer<QDialog> m_evidenceSheet;
-    std::optional<QUuid> m_selectedEvidence;
+    std::optional<ChatEvidenceSelection> m_selectedEvidence;
 };

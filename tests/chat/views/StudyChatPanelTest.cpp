@@ -1,5 +1,6 @@
 #include "chat/StudyChatError.h"
 #include "chat/views/ChatComposer.h"
+#include "chat/views/ChatEvidenceView.h"
 #include "chat/views/ChatTurnView.h"
 #include "chat/views/StudyChatPanel.h"
 #include "state/AppAppearance.h"
@@ -355,12 +356,26 @@ TEST_F(StudyChatPanelTest, CitationsOpenTheirEvidenceAfreshAndUnknownOnesAreNotD
 
     turn->citationButtons()[0]->click();
     settle();
-    const std::optional<QUuid> first = panel->selectedEvidenceID();
-    ASSERT_TRUE(first);
+    ASSERT_TRUE(panel->selectedEvidence());
+    const QUuid first = panel->selectedEvidence()->id;
+    auto* sheet = qobject_cast<ChatEvidenceView*>(panel->evidenceSheet());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->evidence().id, QStringLiteral("C1"));
+    EXPECT_EQ(sheet->quote(), QStringLiteral("الطهارة شرط"));
+    sheet->doneButton()->click();
+    settle();
+    EXPECT_EQ(panel->evidenceSheet(), nullptr);
+    EXPECT_FALSE(panel->selectedEvidence());
+
+    // The same citation again: a new selection and a new sheet.
     turn->citationButtons()[0]->click();
     settle();
-    ASSERT_TRUE(panel->selectedEvidenceID());
-    EXPECT_NE(*panel->selectedEvidenceID(), *first);
+    ASSERT_TRUE(panel->selectedEvidence());
+    EXPECT_NE(panel->selectedEvidence()->id, first);
+    ASSERT_NE(panel->evidenceSheet(), nullptr);
+    EXPECT_TRUE(panel->evidenceSheet()->isVisible());
+    EXPECT_EQ(qobject_cast<ChatEvidenceView*>(panel->evidenceSheet())->evidence().id, QStringLiteral("C1"));
 }
 
 TEST_F(StudyChatPanelTest, UseQuestionAgainPutsAFailedQuestionBackIntoTheComposer)
