@@ -495,6 +495,9 @@ TEST_F(StudyChatPanelTest, TheContextLineFollowsTheReadingPosition)
 
     store->setLanguage(AppLanguage::arabic);
     EXPECT_TRUE(panel->contextLineText().startsWith(L("Following") + QStringLiteral(": ")));
+    EXPECT_EQ(panel->toggleButton()->accessibleName(), L("Study Chat"));
+    EXPECT_EQ(panel->composer()->placeholderText(), L("Ask about this passage…"));
+    EXPECT_EQ(panel->locale().language(), QLocale::Arabic);
     EXPECT_NE(L("Following"), QStringLiteral("Following"));
     EXPECT_TRUE(panel->contextLineText().contains(QStringLiteral("1:1"))) << "plain digits";
     store->setLanguage(AppLanguage::english);
