@@ -18,7 +18,6 @@
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -581,20 +580,7 @@ void StudyChatPanel::openSettings()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const SettingsContent& make = m_settingsContent ? m_settingsContent : defaultSettingsContent();
     scroll->setWidget(make ? make(m_store) : new QWidget);
-
-    auto* buttons = new QDialogButtonBox(sheet);
-    QPushButton* done = buttons->addButton(L("Done"), QDialogButtonBox::AcceptRole);
-    // Return inside the form presses nothing.
-    done->setAutoDefault(false);
-    connect(buttons, &QDialogButtonBox::accepted, sheet, &QDialog::accept);
-
-    auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(0, 0, 0, 12);
-    layout->addWidget(scroll, 1);
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->setContentsMargins(12, 0, 12, 0);
-    buttonRow->addWidget(buttons);
-    layout->addLayout(buttonRow);
+    layOutSheetWithDone(sheet, scroll);
 
     m_settingsSheet = sheet;
     // Closed is gone, whenever the deletion itself comes.
