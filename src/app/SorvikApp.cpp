@@ -1,6 +1,8 @@
 #include "app/SorvikApp.h"
 
 #include "app/MainWindow.h"
+#include "chat/views/StudyChatPanel.h"
+#include "screens/SettingsForm.h"
 #include "state/StudyStore.h"
 #include "views/InterfaceLanguage.h"
 
@@ -16,6 +18,9 @@ SorvikApp::SorvikApp(std::unique_ptr<StudyStore> store)
     : m_store(std::move(store))
 {
     followInterfaceLanguage(*m_store);
+    // The chat panel sits below the settings screens, so its settings sheet
+    // is handed the form from here.
+    StudyChatPanel::setDefaultSettingsContent([](StudyStore& store) { return new SettingsForm(store); });
 }
 
 SorvikApp::~SorvikApp()

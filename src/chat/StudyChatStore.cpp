@@ -44,12 +44,6 @@ QString failureText(const std::exception_ptr& failure)
     }
 }
 
-bool withinLimit(const QString& question)
-{
-    // Never more characters than UTF-16 units, so short texts need no count.
-    return question.size() <= StudyChatClient::questionLimit || characterCount(question) <= StudyChatClient::questionLimit;
-}
-
 } // namespace
 
 StudyChatStore::StudyChatStore(QObject* parent)
@@ -96,10 +90,17 @@ QString StudyChatStore::unitSuffix(const Commentary& unit)
         + QString::number(unit.page);
 }
 
+QString StudyChatStore::passageLabel(const Passage& passage)
+{
+    return passage.chapterTitle + QStringLiteral(" · ") + L(QStringLiteral("Matn")) + QLatin1Char(' ')
+        + QString::number(passage.volume) + QLatin1Char(':') + QString::number(passage.page) + QStringLiteral(" · ")
+        + L(QStringLiteral("Passage")) + QLatin1Char(' ') + QString::number(passage.position);
+}
+
 void StudyChatStore::send(StudyStore& store, const QStringList& panes)
 {
     const QString question = trimmedCharacters(m_draft);
-    if (m_running || question.isEmpty() || !withinLimit(question))
+    if (m_running || question.isEmpty() || exceedsCharacters(question, StudyChatClient::questionLimit))
         return;
     const std::optional<Passage> passage = store.passage();
     const StudyStore::Repository library = store.repository();
@@ -118,9 +119,7 @@ void StudyChatStore::send(StudyStore& store, const QStringList& panes)
     }
     context.checkedOnly = !store.preferences()->configuration().showUnreviewedLinks;
 
-    QString label = passage->chapterTitle + QStringLiteral(" · ") + L(QStringLiteral("Matn")) + QLatin1Char(' ')
-        + QString::number(passage->volume) + QLatin1Char(':') + QString::number(passage->page) + QStringLiteral(" · ")
-        + L(QStringLiteral("Passage")) + QLatin1Char(' ') + QString::number(passage->position);
+    QString label = passageLabel(*passage);
     if (context.focusedUnitID) {
         const auto unit = std::find_if(context.visibleUnits.cbegin(), context.visibleUnits.cend(),
                                        [&](const Commentary& u) { return u.id == *context.focusedUnitID; });

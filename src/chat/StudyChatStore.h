@@ -77,6 +77,9 @@ public:
 
     // " · " with the unit's work title, volume and page, in plain digits.
     static QString unitSuffix(const Commentary& unit);
+    // Where a passage stands: its chapter, its matn volume and page and its
+    // position, in plain digits. A turn's label begins with it.
+    static QString passageLabel(const Passage& passage);
 
 Q_SIGNALS:
     void expandedChanged();
