@@ -583,6 +583,9 @@ TEST_F(CommentaryPaneLooks, APaneWithItsHeaderInBothLanguagesAndAppearances)
 {
     openSample();
     const QSize size(720, 640);
+    // Per shot: the middle of the focus bar on the second unit's trailing
+    // edge, and a point of paper at its leading edge.
+    QList<std::pair<QPoint, QPoint>> points;
     const QList<Screenshot> shots = takeScreenshots(QStringLiteral("commentary-pane"), [&] {
         store->setActivePane(quenor);
         store->setFocusedUnits({{quenor, 2}});
@@ -590,30 +593,20 @@ TEST_F(CommentaryPaneLooks, APaneWithItsHeaderInBothLanguagesAndAppearances)
         pane->resize(size);
         pane->show();
         settle();
+        const CommentaryUnitRow* row = pane->findChild<CommentaryPane*>()->row(2);
+        const QPoint bar = row->focusBarRect().center();
+        const int leading = row->isRightToLeft() ? row->width() - 8 : 8;
+        points.append({row->mapTo(pane.get(), bar), row->mapTo(pane.get(), QPoint(leading, bar.y()))});
         return pane;
     }, size);
     ASSERT_EQ(shots.size(), 4);
-    for (const Screenshot& shot : shots) {
+    ASSERT_EQ(points.size(), 4);
+    for (qsizetype i = 0; i < shots.size(); ++i) {
+        const Screenshot& shot = shots[i];
         const QPalette palette = shot.dark ? AppAppearances::darkPalette() : AppAppearances::lightPalette();
-        const bool rtl = shot.language == AppLanguage::arabic;
-        // The paper beside the text, and the focus bar on the second unit's trailing edge.
-        auto pane = paneWithHeader(*store, *state, quenor, new PaneHeader(*store, *state, quenor));
-        AppLanguages::setCurrent(shot.language);
-        pane->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-        pane->setPalette(palette);
-        pane->setAttribute(Qt::WA_DontShowOnScreen);
-        pane->resize(size);
-        pane->show();
-        settle();
-        const CommentaryUnitRow* row = pane->findChild<CommentaryPane*>()->row(2);
-        ASSERT_NE(row, nullptr);
-        pane->close();
-        const QRect bar = row->focusBarRect();
-        const QPoint barPoint = row->mapTo(pane.get(), QPoint(bar.center().x(), bar.center().y()));
-        const QPoint paperPoint = row->mapTo(pane.get(), QPoint(rtl ? row->width() - 8 : 8, bar.center().y()));
-        AppLanguages::setCurrent(AppLanguage::english);
-        EXPECT_EQ(pixelAt(shot.image, barPoint).rgb(), palette.color(QPalette::Highlight).rgb()) << shot.suffix().toStdString();
-        EXPECT_EQ(pixelAt(shot.image, paperPoint).rgb(), Tones::paperA.resolve(shot.dark).rgb())
+        EXPECT_EQ(pixelAt(shot.image, points[i].first).rgb(), palette.color(QPalette::Highlight).rgb())
+            << shot.suffix().toStdString();
+        EXPECT_EQ(pixelAt(shot.image, points[i].second).rgb(), Tones::paperA.resolve(shot.dark).rgb())
             << shot.suffix().toStdString();
     }
 }
