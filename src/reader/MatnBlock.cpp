@@ -49,8 +49,10 @@ MatnBlock::MatnBlock(StudyStore& store, ReaderState& state, const ReadingActionD
     m_noteText = plainTextLabel(QString(), m_note);
     m_noteText->setWordWrap(true);
     TextStyles::apply(m_noteText, TextStyle::callout, true);
+    alignNote();
     noteRow->addWidget(m_noteIcon, 0, Qt::AlignTop);
     noteRow->addWidget(m_noteText, 1);
+    m_noteIcon->setPixmap(Symbols::icon(QStringLiteral("text.badge.exclamationmark")).pixmap(noteIconSize));
 
     m_matn = new EntryText(store, EntryContent{}, m_content);
     m_matn->setObjectName(QStringLiteral("matn"));
@@ -123,8 +125,6 @@ void MatnBlock::rebuildHeading()
         m_column->insertWidget(0, heading);
     }
     m_heading = heading;
-    m_noteIcon->setPixmap(Symbols::tinted(QStringLiteral("text.badge.exclamationmark"), noteIconSize,
-                                          TextStyles::secondaryColor(palette()), devicePixelRatioF()));
 }
 
 void MatnBlock::rebuildReference()
@@ -153,9 +153,14 @@ void MatnBlock::rebuildReference()
 void MatnBlock::changeEvent(QEvent* event)
 {
     Paper::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        if (m_heading)
-            m_noteIcon->setPixmap(Symbols::tinted(QStringLiteral("text.badge.exclamationmark"), noteIconSize,
-                                                  TextStyles::secondaryColor(palette()), devicePixelRatioF()));
-    }
+    // The note starts at the interface's leading edge, next to its symbol,
+    // whatever the direction of its own words.
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignNote();
+}
+
+void MatnBlock::alignNote()
+{
+    m_noteText->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                             | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
 }

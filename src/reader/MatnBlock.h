@@ -57,6 +57,7 @@ private:
     void follow();
     void rebuildHeading();
     void rebuildReference();
+    void alignNote();
 
     StudyStore& m_store;
     ReaderState& m_state;

@@ -268,8 +268,9 @@ QWidget* ReaderView::makePane(const QString& pane)
     area->setObjectName(QStringLiteral("paneArea-") + pane);
     auto* column = new CentredColumn(paneContent(m_store, *m_state, pane));
     column->setMaximumContentWidth(maximumColumnWidth);
-    column->setAutoFillBackground(false);
     area->setWidget(column);
+    // After setWidget, which makes it opaque: the pane's paper shows through.
+    column->setAutoFillBackground(false);
     new ReadingPositionTracker(area, pane, m_store);
     new FocusedUnitScroller(area, pane, m_store, FocusedUnitScroller::Placement::top);
     stack->addWidget(area, 1);
