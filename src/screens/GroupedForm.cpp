@@ -29,8 +29,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 
 void alignTrailing(QLabel* label) { label->setAlignment(edge(label, false)); }
 
-QString plainToolTip(const QString& text) { return text.isEmpty() ? QString() : Qt::convertFromPlainText(text); }
-
 FormSection::FormSection(const QString& header, QWidget* parent)
     : QWidget(parent)
     , m_box(new QFrame(this))

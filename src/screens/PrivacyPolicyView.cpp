@@ -1,6 +1,6 @@
 #include "screens/PrivacyPolicyView.h"
 
-#include "screens/ExternalLinks.h"
+#include "views/ExternalLinks.h"
 #include "screens/GroupedForm.h"
 #include "views/TextStyles.h"
 #include "state/AppLanguage.h"

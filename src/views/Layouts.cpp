@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMargins>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -28,6 +29,10 @@ QLabel* plainTextLabel(const QString& text, QWidget* parent)
     label->setText(text);
     return label;
 }
+
+QString plainToolTip(const QString& text) { return text.isEmpty() ? QString() : Qt::convertFromPlainText(text); }
+
+QString menuText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
 QFrame* horizontalDivider(QWidget* parent)
 {

@@ -16,6 +16,14 @@ void clearLayout(QLayout* layout);
 // A label that shows library or user text as it is: plain text, never rich.
 QLabel* plainTextLabel(const QString& text, QWidget* parent = nullptr);
 
+// A tooltip that shows the text as it is: Qt guesses rich text in tooltips,
+// and a stored "<b>" would otherwise turn bold.
+QString plainToolTip(const QString& text);
+
+// Library text as the title of a menu item or button: its "&" is drawn, not
+// taken as the mark of a shortcut letter.
+QString menuText(QString text);
+
 // A thin horizontal rule in the palette's divider colour.
 QFrame* horizontalDivider(QWidget* parent = nullptr);
 
