@@ -2,6 +2,7 @@
 
 #include "reader/EntryText.h"
 #include "reader/ReaderState.h"
+#include "reader/SourceLabels.h"
 #include "reader/ReadingActionDispatcher.h"
 #include "reader/Tone.h"
 #include "state/ReaderPreferences.h"
@@ -140,11 +141,7 @@ void MatnBlock::rebuildReference()
     }
     if (!shown)
         return;
-    const std::optional<BookSource> source = m_store.source(m_passage->citationSourceID);
-    QLabel* reference = plainTextLabel((source ? source->title : QString()) + QLatin1Char(' ')
-                                           + m_passage->citation(),
-                                       m_content);
-    TextStyles::apply(reference, TextStyle::caption, true);
+    QWidget* reference = SourceLabels::reference(m_store, m_passage->citationSourceID, m_passage->citation(), m_content);
     reference->setObjectName(QStringLiteral("matnReference"));
     m_reference = reference;
     m_column->addWidget(reference);

@@ -4,6 +4,7 @@
 #include "reader/CommentarySource.h"
 #include "reader/ReaderState.h"
 #include "reader/ReaderView.h"
+#include "reader/SourceLabels.h"
 #include "state/ReaderPreferences.h"
 #include "state/StudyStore.h"
 #include "views/AppearanceMenu.h"
@@ -27,12 +28,6 @@
 namespace {
 constexpr int textPopupPadding = 16;
 
-// A library title as a menu shows it, never as a mnemonic.
-QString menuTitle(const QString& text)
-{
-    QString escaped = text;
-    return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
 } // namespace
 
 QString sharedText(const Passage& passage, const QString& bookTitle)
@@ -184,8 +179,7 @@ void ReaderToolBar::rebuildPinMenu()
 {
     m_pinMenu->clear();
     for (const QString& id : m_state.unpinned()) {
-        const std::optional<BookSource> source = m_store.source(id);
-        QAction* item = m_pinMenu->addAction(menuTitle(source ? source->title : id));
+        QAction* item = m_pinMenu->addAction(menuText(SourceLabels::paneTitle(m_store, id)));
         item->setObjectName(id);
         connect(item, &QAction::triggered, this, [this, id] { m_state.pin(id); });
     }

@@ -1,9 +1,11 @@
 #include "reader/ReaderView.h"
 
 #include "reader/ActivePanel.h"
+#include "reader/CommentaryPane.h"
 #include "reader/FocusedUnitScroller.h"
 #include "reader/MatnBlock.h"
 #include "reader/NoteBox.h"
+#include "reader/PaneHeader.h"
 #include "reader/PaneSplit.h"
 #include "reader/Paper.h"
 #include "reader/ReaderArrowKeys.h"
@@ -11,6 +13,7 @@
 #include "reader/ReaderToolBar.h"
 #include "reader/ReadingActionDispatcher.h"
 #include "reader/ReadingPositionTracker.h"
+#include "reader/SourcePicker.h"
 #include "reader/Tone.h"
 #include "state/AnnotationStore.h"
 #include "state/ReaderPreferences.h"
@@ -35,41 +38,6 @@ namespace {
 // The panes never get less than this share of the side-by-side layout's
 // height: past it the matn block scrolls.
 constexpr double paneShare = 1.0 / 3.0;
-
-QWidget* paneContent(StudyStore& store, ReaderState& state, const QString& pane)
-{
-    Q_UNUSED(store);
-    Q_UNUSED(state);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("paneContent-") + pane);
-    auto* column = new QVBoxLayout(content);
-    column->addWidget(plainTextLabel(pane));
-    return content;
-}
-
-QWidget* paneHeader(StudyStore& store, ReaderState& state, const QString& pane)
-{
-    Q_UNUSED(store);
-    Q_UNUSED(state);
-    auto* header = new QWidget;
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(16, 8, 16, 8);
-    row->addWidget(plainTextLabel(pane));
-    return header;
-}
-
-QWidget* makeSourcePicker(StudyStore& store, ReaderState& state)
-{
-    Q_UNUSED(store);
-    Q_UNUSED(state);
-    auto* picker = new QWidget;
-    picker->setObjectName(QStringLiteral("sourcePicker"));
-    picker->setAutoFillBackground(true);
-    picker->setBackgroundRole(QPalette::Base);
-    auto* row = new QHBoxLayout(picker);
-    row->addWidget(plainTextLabel(QStringLiteral("picker")));
-    return picker;
-}
 
 } // namespace
 
@@ -262,11 +230,11 @@ QWidget* ReaderView::makePane(const QString& pane)
     auto* stack = new QVBoxLayout(paper);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    stack->addWidget(paneHeader(m_store, *m_state, pane));
+    stack->addWidget(new PaneHeader(m_store, *m_state, pane));
     stack->addWidget(horizontalDivider());
     QScrollArea* area = makeScrollArea();
     area->setObjectName(QStringLiteral("paneArea-") + pane);
-    auto* column = new CentredColumn(paneContent(m_store, *m_state, pane));
+    auto* column = new CentredColumn(new CommentaryPane(m_store, *m_state, pane));
     column->setMaximumContentWidth(maximumColumnWidth);
     area->setWidget(column);
     // After setWidget, which makes it opaque: the pane's paper shows through.
@@ -302,13 +270,13 @@ QWidget* ReaderView::makeColumn(const QString& pane)
     paper->setObjectName(QStringLiteral("pane-") + pane);
     auto* section = new QVBoxLayout(paper);
     section->setContentsMargins(0, 0, 0, 0);
-    section->addWidget(paneContent(m_store, *m_state, pane));
+    section->addWidget(new CommentaryPane(m_store, *m_state, pane));
     section->addStretch();
     new ActivePanel(paper, m_store, pane);
     stack->addWidget(paper, 1);
     area->setWidget(content);
 
-    m_picker = makeSourcePicker(m_store, *m_state);
+    m_picker = new SourcePicker(m_store, *m_state);
     m_picker->setParent(area->viewport());
     m_picker->installEventFilter(this);
     area->viewport()->installEventFilter(this);
