@@ -92,8 +92,10 @@ struct Screen {
         store.reset();
     }
 
+    // As opening does: the passage with its units cleared, then its units.
     void open(const Reading& reading)
     {
+        store->setCommentaries({});
         store->setPassage(reading.passage);
         store->setCommentaries(reading.units);
         settle();
@@ -145,6 +147,10 @@ void ReaderOpenCold(benchmark::State& state)
     for (auto _ : state)
         shown.open(all[next++ % all.size()]);
     state.counters["passages"] = double(all.size());
+    qsizetype units = 0;
+    for (const Reading& reading : all)
+        units += reading.units.size();
+    state.counters["unitsPerPassage"] = double(units) / double(all.size());
 }
 // Each iteration a passage the reader has not shown yet.
 BENCHMARK(ReaderOpenCold)->Unit(benchmark::kMillisecond)->Iterations(100);

@@ -19,13 +19,23 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QString matnPane = QStringLiteral("matn");
 constexpr int noteIconSize = 16;
+constexpr double minimumHeadingSize = 18;
+constexpr double maximumHeadingSize = 1000;
 } // namespace
 
-double matnHeadingSize(double matnSize) { return std::max(0.6 * matnSize, 18.0); }
+double matnHeadingSize(double matnSize)
+{
+    // A damaged size (not finite, or absurdly large) must not reach the
+    // font's integer pixel size.
+    if (!std::isfinite(matnSize))
+        return minimumHeadingSize;
+    return std::clamp(0.6 * matnSize, minimumHeadingSize, maximumHeadingSize);
+}
 
 MatnBlock::MatnBlock(StudyStore& store, ReaderState& state, const ReadingActionDispatcher& dispatcher,
                      QWidget* parent)

@@ -18,7 +18,8 @@ class ReaderState;
 class ReadingActionDispatcher;
 class StudyStore;
 
-// The heading's size beside a matn of this size: never below 18.
+// The heading's size beside a matn of this size: never below 18, and 18 for
+// a size that is not finite.
 double matnHeadingSize(double matnSize);
 
 // The open passage at the top of the reader: its chapter heading, the

@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 // What the reader told its chat panel, and what it asked of the sheet.
@@ -202,6 +204,10 @@ TEST_F(ReaderViewTest, ANewPassageStartsEveryScrollAreaAtItsTop)
 
 TEST_F(ReaderViewTest, TheHeadingGrowsWithTheMatnButNeverBelowEighteen)
 {
+    EXPECT_EQ(matnHeadingSize(std::numeric_limits<double>::quiet_NaN()), 18);
+    EXPECT_EQ(matnHeadingSize(std::numeric_limits<double>::infinity()), 18);
+    EXPECT_EQ(matnHeadingSize(1e300), 1000);
+
     auto reader = makeReader({1000, 700});
     ReaderConfiguration configuration = store->preferences()->configuration();
     for (const auto& [matnSize, heading] : {std::pair{30.0, 18}, {40.0, 24}, {18.0, 18}}) {
