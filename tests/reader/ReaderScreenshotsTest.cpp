@@ -1,14 +1,10 @@
-#include "reader/MatnBlock.h"
 #include "reader/ReaderView.h"
 #include "reader/Tone.h"
-#include "state/AppAppearance.h"
-#include "state/AppLanguage.h"
 #include "state/StudyStore.h"
+#include "support/SampleLibraryStore.h"
 #include "support/widgets/Screenshots.h"
 
 #include <QCoreApplication>
-#include <QScrollArea>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -16,24 +12,12 @@
 namespace {
 
 // The reader over the shipped sample library at its first passage.
-class ReaderScreenshots : public ::testing::Test {
+class ReaderScreenshots : public SampleLibraryStore {
 protected:
-    QTemporaryDir dir;
-    Defaults defaults{dir.filePath(QStringLiteral("settings.json"))};
-    std::unique_ptr<StudyStore> store = [this] {
-        StudyStore::Services services = StudyStore::Services::standard();
-        services.notesPath = dir.filePath(QStringLiteral("Notes.store"));
-        auto made = std::make_unique<StudyStore>(defaults, services);
-        QCoro::waitFor(made->start());
-        QCoro::waitFor(made->open(qint64(1)));
-        return made;
-    }();
-
-    void TearDown() override
+    void SetUp() override
     {
-        store.reset();
-        AppLanguages::setCurrent(AppLanguage::english);
-        AppAppearances::apply(AppAppearance::system);
+        SampleLibraryStore::SetUp();
+        QCoro::waitFor(store->open(qint64(1)));
     }
 
     std::unique_ptr<QWidget> reader()
@@ -59,7 +43,6 @@ protected:
 
 TEST_F(ReaderScreenshots, WideAndNarrow)
 {
-    ASSERT_EQ(store->error(), std::nullopt);
     ASSERT_TRUE(store->passage());
     checkPapers(takeScreenshots(QStringLiteral("reader-wide"), [this] { return reader(); }, {1280, 800}),
                 {640, 12}, {320, 790});
