@@ -334,3 +334,24 @@ TEST_F(ReaderViewTest, ALongPassageScrollsInsteadOfGrowingTheWindow)
     EXPECT_EQ(matn->height(), reader->matnBlock()->heightForWidth(matn->width()));
     EXPECT_EQ(bar->maximum(), 0);
 }
+
+TEST_F(ReaderViewTest, TheNarrowPickerStaysAtTheTopOnceItsPlaceHasScrolledPast)
+{
+    library->matn[1].text = longText(200);
+    for (qint64 id = 300; id < 310; ++id)
+        library->linked[2].append(FakeStudyLibrary::makeUnit(id, QStringLiteral("quenor"), 1, id,
+                                                             QStringLiteral("source-checked"), longText(40)));
+    openPassage(library->matn[1]);
+    auto reader = makeReader({600, 500});
+    QScrollArea* column = reader->column();
+    QWidget* picker = reader->sourcePicker();
+    ASSERT_TRUE(column);
+    ASSERT_TRUE(picker);
+    const int below = picker->y();
+    EXPECT_EQ(below, reader->matnBlock()->height());
+    column->verticalScrollBar()->setValue(below / 2);
+    EXPECT_EQ(picker->y(), below - below / 2);
+    column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
+    EXPECT_EQ(picker->y(), 0);
+    EXPECT_EQ(picker->width(), column->viewport()->width());
+}
