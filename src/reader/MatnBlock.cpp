@@ -92,8 +92,8 @@ void MatnBlock::setPassage(const Passage& passage)
     m_passage = passage;
     m_noteText->setText(passage.editorialNote);
     m_note->setVisible(!passage.editorialNote.isEmpty());
-    follow();
     rebuildReference();
+    follow();
 }
 
 void MatnBlock::setMaximumContentWidth(int width) { m_centred->setMaximumContentWidth(width); }
@@ -110,8 +110,9 @@ void MatnBlock::follow()
     matn.isMatn = true;
     m_matn->setContent(matn);
     rebuildHeading();
-    // Shown or hidden with references.
-    rebuildReference();
+    // Made again only when references are switched on or off.
+    if (configuration.showReferences != !m_reference.isNull())
+        rebuildReference();
     updateGeometry();
 }
 
