@@ -13,7 +13,6 @@
 #include <utility>
 
 class CommentaryUnitRow;
-class QPushButton;
 class QVBoxLayout;
 class ReaderState;
 class StudyStore;

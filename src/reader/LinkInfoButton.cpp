@@ -8,11 +8,9 @@
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,7 +39,6 @@ LinkInfoPopup::LinkInfoPopup(const Commentary& item, const std::optional<QUrl>& 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(spacing);
-    layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
     QLabel* relationship = wrapped(L(item.relationship()), TextStyle::headline, false, this);
     relationship->setObjectName(QStringLiteral("relationship"));
@@ -78,7 +75,7 @@ LinkInfoButton::LinkInfoButton(Commentary item, std::optional<QUrl> url, QString
     setAutoRaise(true);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(L(QStringLiteral("About this link")));
-    applyIcon();
+    setIcon(Symbols::icon(symbol()));
     connect(this, &QToolButton::clicked, this, &LinkInfoButton::showPopup);
 }
 
@@ -91,8 +88,8 @@ void LinkInfoButton::showPopup()
         return;
     m_popup = new LinkInfoPopup(m_item, m_url, m_font, this);
     m_popup->setLayoutDirection(layoutDirection());
-    m_popup->adjustSize();
-    const QSize size = m_popup->sizeHint();
+    const QSize size(LinkInfoPopup::popupWidth, m_popup->heightForWidth(LinkInfoPopup::popupWidth));
+    m_popup->resize(size);
     QPoint below = mapToGlobal(QPoint(isRightToLeft() ? width() - size.width() : 0, height()));
     if (const QScreen* screen = this->screen()) {
         const QRect available = screen->availableGeometry();
@@ -104,16 +101,3 @@ void LinkInfoButton::showPopup()
     m_popup->show();
 }
 
-void LinkInfoButton::changeEvent(QEvent* event)
-{
-    QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
-        applyIcon();
-}
-
-void LinkInfoButton::applyIcon()
-{
-    const int size = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    setIconSize(QSize(size, size));
-    setIcon(QIcon(Symbols::tinted(symbol(), size, TextStyles::secondaryColor(palette()), devicePixelRatioF())));
-}

@@ -32,12 +32,7 @@ public:
     LinkInfoPopup* popup() const { return m_popup; }
     void showPopup();
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void applyIcon();
-
     Commentary m_item;
     std::optional<QUrl> m_url;
     QString m_font;

@@ -7,8 +7,8 @@
 #include "state/StudyStore.h"
 #include "state/WhileAlive.h"
 #include "views/Layouts.h"
-#include "views/ReferenceCaption.h"
 #include "views/PassageRow.h"
+#include "views/ReferenceCaption.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 

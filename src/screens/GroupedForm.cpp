@@ -3,7 +3,6 @@
 #include "views/TextStyles.h"
 
 #include <QFormLayout>
-#include <QTextDocument>
 #include <QLabel>
 #include <QVBoxLayout>
 

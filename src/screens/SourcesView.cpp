@@ -11,12 +11,6 @@
 
 namespace {
 
-bool isWebAddress(const std::optional<QUrl>& url)
-{
-    return url && (url->scheme() == QLatin1String("https") || url->scheme() == QLatin1String("http"))
-        && ExternalLinks::isOpenable(*url);
-}
-
 QWidget* sourceRow(const BookSource& source, QWidget* parent)
 {
     auto* row = new QWidget(parent);
@@ -39,7 +33,7 @@ QWidget* sourceRow(const BookSource& source, QWidget* parent)
         TextStyles::apply(note, TextStyle::caption, true);
         layout->addWidget(note);
     }
-    if (isWebAddress(source.url)) {
+    if (source.url && ExternalLinks::isWebAddress(*source.url)) {
         auto* link = new LinkButton(L("OpenITI Source"), *source.url, row);
         TextStyles::apply(link, TextStyle::caption);
         layout->addWidget(link, 0, Qt::AlignLeading);

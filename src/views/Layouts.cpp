@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMargins>
+#include <QPainter>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -34,14 +35,31 @@ QString plainToolTip(const QString& text) { return text.isEmpty() ? QString() : 
 
 QString menuText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
-QFrame* horizontalDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
+namespace {
+
+// A rule one pixel high in the text colour, faint: it shows on any paper of
+// either appearance, where the palette's mid tone vanishes on dark papers.
+class Divider : public QFrame {
+public:
+    explicit Divider(QWidget* parent) : QFrame(parent)
+    {
+        setFrameShape(QFrame::HLine);
+        setFrameShadow(QFrame::Plain);
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QColor colour = palette().color(QPalette::WindowText);
+        colour.setAlphaF(0.18);
+        QPainter(this).fillRect(rect(), colour);
+    }
+};
+
+} // namespace
+
+QFrame* horizontalDivider(QWidget* parent) { return new Divider(parent); }
 
 QWidget* withMargins(QWidget* content, const QMargins& margins, QWidget* parent)
 {

@@ -24,7 +24,7 @@ QString plainToolTip(const QString& text);
 // taken as the mark of a shortcut letter.
 QString menuText(QString text);
 
-// A thin horizontal rule in the palette's divider colour.
+// A thin horizontal rule, faint in the text colour.
 QFrame* horizontalDivider(QWidget* parent = nullptr);
 
 // The widget inside margins of its own. A word-wrapped label's own contents

@@ -11,12 +11,14 @@
 #include "reader/PaneList.h"
 #include "reader/ReaderState.h"
 #include "reader/ReadingCommand.h"
+#include "reader/SourceLabels.h"
 #include "reader/SourcePicker.h"
 #include "state/ReaderPreferences.h"
 #include "state/SearchScope.h"
 #include "support/widgets/Screenshots.h"
 #include "views/ArabicLabel.h"
 #include "views/ExternalLinks.h"
+#include "views/Layouts.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -212,6 +214,40 @@ TEST_F(CommentaryPaneTest, RowsShowTheVisibleUnitsWithDividersBetweenThem)
     EXPECT_EQ(content.size, store->preferences()->configuration().commentarySize);
 }
 
+TEST_F(CommentaryPaneTest, TheReferenceLinksToTheSourceOnlyForAWebAddress)
+{
+    const struct {
+        const char* name;
+        QString source;
+        const char* url;
+        QString text;
+        bool link;
+    } rows[] = {
+        {"web address", quenor, "https://example.org/q", QStringLiteral("Sharh & Notes 3:120"), true},
+        {"mail address", quenor, "mailto:a@example.org", QStringLiteral("Sharh & Notes 3:120"), false},
+        {"no address", quenor, "", QStringLiteral("Sharh & Notes 3:120"), false},
+        {"unknown source", brisken, "https://example.org/q", QStringLiteral(" 3:120"), false},
+    };
+    state.reset();
+    for (const auto& row : rows) {
+        library->sourceList[1].title = QStringLiteral("Sharh & Notes");
+        library->sourceList[1].url = *row.url ? std::optional<QUrl>(QUrl(QString::fromUtf8(row.url))) : std::nullopt;
+        store = startedStore();
+        std::unique_ptr<QWidget> caption(SourceLabels::reference(*store, row.source, QStringLiteral("3:120")));
+        if (row.link) {
+            auto* link = qobject_cast<LinkButton*>(caption.get());
+            ASSERT_NE(link, nullptr) << row.name;
+            EXPECT_EQ(link->text(), QStringLiteral("Sharh && Notes 3:120")) << row.name;
+            EXPECT_EQ(link->url(), QUrl(QString::fromUtf8(row.url))) << row.name;
+        } else {
+            auto* label = qobject_cast<QLabel*>(caption.get());
+            ASSERT_NE(label, nullptr) << row.name;
+            EXPECT_EQ(label->text(), row.text) << row.name;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << row.name;
+        }
+    }
+}
+
 TEST_F(CommentaryPaneTest, WithoutReferencesARowIsItsTextAlone)
 {
     Commentary excerpted = linkedUnit(1, QStringLiteral("source-checked"));
@@ -359,6 +395,7 @@ TEST_F(CommentaryPaneTest, TheHeaderEditsThePinnedPanes)
 TEST_F(CommentaryPaneTest, TheHeaderMenuListsEveryCommentaryAndDisablesItsOwn)
 {
     library->sourceList.append({orvatt, QStringLiteral("Notes & Glosses")});
+    state.reset();
     store = startedStore();
     state = std::make_unique<ReaderState>(*store);
     defaults.setValue(PaneList::key, quenor);
@@ -448,6 +485,25 @@ TEST_F(CommentaryPaneTest, TheFocusBarMarksTheFocusedUnitOfTheActivePaneWithoutR
     EXPECT_EQ(pane->focusBarUnit(), std::nullopt) << "never with a single unit";
 }
 
+TEST_F(CommentaryPaneTest, TextSizesReachTheSameRows)
+{
+    openWith({linkedUnit(1, QStringLiteral("source-checked")), linkedUnit(2, QStringLiteral("source-checked"))});
+    auto pane = paneOf(quenor);
+    const QList<CommentaryUnitRow*> rows = pane->rows();
+    QSignalSpy rebuilt(pane.get(), &CommentaryPane::rebuilt);
+
+    ReaderConfiguration configuration = store->preferences()->configuration();
+    configuration.matnSize += 3;
+    store->preferences()->setConfiguration(configuration);
+    configuration.commentarySize = 30;
+    store->preferences()->setConfiguration(configuration);
+
+    EXPECT_EQ(rebuilt.size(), 0);
+    EXPECT_EQ(pane->rows(), rows);
+    for (const CommentaryUnitRow* row : rows)
+        EXPECT_EQ(row->text()->content().size, 30);
+}
+
 TEST_F(CommentaryPaneTest, UnitActionsGoToTheReaderWithTheUnitsValues)
 {
     openWith({linkedUnit(1, QStringLiteral("source-checked"))});
@@ -475,6 +531,121 @@ TEST_F(CommentaryPaneTest, UnitActionsGoToTheReaderWithTheUnitsValues)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(view->viewport()->width() - 20, 10));
     settle();
     EXPECT_EQ(store->activePane(), quenor);
+}
+
+} // namespace
+
+namespace {
+
+// A pane as the side-by-side layout shows it: the header row, a divider, and
+// the content in a scroll area on the commentary's paper.
+std::unique_ptr<QWidget> paneWithHeader(StudyStore& store, ReaderState& state, const QString& id, QWidget* above)
+{
+    auto pane = std::make_unique<QWidget>();
+    pane->setAutoFillBackground(true);
+    QPalette palette = pane->palette();
+    palette.setColor(QPalette::Window, CommentarySource::paper(id, QApplication::palette()));
+    pane->setPalette(palette);
+    auto* column = new QVBoxLayout(pane.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(above);
+    if (qobject_cast<PaneHeader*>(above))
+        column->addWidget(horizontalDivider());
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidget(new CommentaryPane(store, state, id));
+    area->widget()->setAutoFillBackground(false);
+    column->addWidget(area);
+    return pane;
+}
+
+class CommentaryPaneLooks : public CommentaryPaneTest {
+protected:
+    void openSample()
+    {
+        Commentary first = linkedUnit(1, QStringLiteral("source-checked"));
+        first.text = QStringLiteral("قال المصنف رحمه الله: الطهارة شرط لصحة الصلاة، أي لا تصح الصلاة إلا بها، "
+                                    "وهذا عند الجمهور، وفيه تفصيل يأتي في بابه إن شاء الله تعالى.");
+        Commentary second = linkedUnit(2, QStringLiteral("candidate"));
+        second.text = QStringLiteral("قوله الطهارة: هي في اللغة النظافة، وفي الشرع رفع الحدث وإزالة النجس.");
+        Commentary third = linkedUnit(3, QStringLiteral("reviewed"), {});
+        third.text = QStringLiteral("والمراد بالصلاة هنا الصلاة المفروضة والنافلة جميعا.");
+        openWith({first, second, third}, 0);
+        store->setPaginationGaps({{quenor, {QStringLiteral("1:31"), QStringLiteral("1:33")}}});
+        defaults.setValue(PaneList::key, QStringLiteral("quenor,lumask"));
+    }
+};
+
+TEST_F(CommentaryPaneLooks, APaneWithItsHeaderInBothLanguagesAndAppearances)
+{
+    openSample();
+    const QSize size(720, 640);
+    // Per shot: the middle of the focus bar on the second unit's trailing
+    // edge, and a point of paper at its leading edge.
+    QList<std::pair<QPoint, QPoint>> points;
+    const QList<Screenshot> shots = takeScreenshots(QStringLiteral("commentary-pane"), [&] {
+        store->setActivePane(quenor);
+        store->setFocusedUnits({{quenor, 2}});
+        auto pane = paneWithHeader(*store, *state, quenor, new PaneHeader(*store, *state, quenor));
+        pane->resize(size);
+        pane->show();
+        settle();
+        const CommentaryUnitRow* row = pane->findChild<CommentaryPane*>()->row(2);
+        const QPoint bar = row->focusBarRect().center();
+        const int leading = row->isRightToLeft() ? row->width() - 8 : 8;
+        points.append({row->mapTo(pane.get(), bar), row->mapTo(pane.get(), QPoint(leading, bar.y()))});
+        return pane;
+    }, size);
+    ASSERT_EQ(shots.size(), 4);
+    ASSERT_EQ(points.size(), 4);
+    for (qsizetype i = 0; i < shots.size(); ++i) {
+        const Screenshot& shot = shots[i];
+        const QPalette palette = shot.dark ? AppAppearances::darkPalette() : AppAppearances::lightPalette();
+        EXPECT_EQ(pixelAt(shot.image, points[i].first).rgb(), palette.color(QPalette::Highlight).rgb())
+            << shot.suffix().toStdString();
+        EXPECT_EQ(pixelAt(shot.image, points[i].second).rgb(), Tones::paperA.resolve(shot.dark).rgb())
+            << shot.suffix().toStdString();
+    }
+}
+
+TEST_F(CommentaryPaneLooks, TheEmptyStateAndTheNarrowPicker)
+{
+    openSample();
+    const QSize size(600, 420);
+    const QList<Screenshot> shots = takeScreenshots(QStringLiteral("commentary-pane-empty"), [&] {
+        auto pane = paneWithHeader(*store, *state, lumask, new SourcePicker(*store, *state));
+        defaults.setValue(PaneList::key, QStringLiteral("lumask,quenor"));
+        pane->resize(size);
+        pane->show();
+        settle();
+        return pane;
+    }, size);
+    ASSERT_EQ(shots.size(), 4);
+    for (const Screenshot& shot : shots)
+        EXPECT_EQ(pixelAt(shot.image, QPoint(size.width() / 2, size.height() - 10)).rgb(),
+                  Tones::paperC.resolve(shot.dark).rgb())
+            << shot.suffix().toStdString();
+}
+
+TEST_F(CommentaryPaneLooks, TheLinkInformation)
+{
+    Commentary unit = linkedUnit(1, QStringLiteral("source-checked"));
+    unit.isBookPage = true;
+    unit.sourceExcerpt = QStringLiteral("الطهارة شرط لصحة الصلاة");
+    unit.reviewNote = QStringLiteral("Checked against the printed edition.");
+    const QList<Screenshot> shots = takeScreenshots(QStringLiteral("commentary-pane-link-info"), [&] {
+        auto popup = std::make_unique<LinkInfoPopup>(unit, QUrl(QStringLiteral("https://example.org/quenor")),
+                                                     QStringLiteral("Amiri"));
+        popup->setWindowFlags(Qt::Widget);
+        popup->resize(LinkInfoPopup::popupWidth, popup->heightForWidth(LinkInfoPopup::popupWidth));
+        return popup;
+    });
+    ASSERT_EQ(shots.size(), 4);
+    for (const Screenshot& shot : shots)
+        EXPECT_EQ(shot.image.width(), LinkInfoPopup::popupWidth * shot.image.devicePixelRatio());
 }
 
 } // namespace
