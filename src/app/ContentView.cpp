@@ -5,6 +5,8 @@
 #include "app/SidebarView.h"
 #include "app/WelcomeSheet.h"
 #include "library/SorvikEdition.h"
+#include "reader/ReaderView.h"
+#include "screens/WordStudyView.h"
 #include "state/StudyStore.h"
 #include "views/RelabelHost.h"
 
@@ -93,8 +95,12 @@ QWidget* ContentView::makeScreen(const Route& route)
 {
     if (const auto* chapter = std::get_if<Chapter>(&route.destination))
         return new ChapterView(m_store, *chapter);
-    if (route.isReader())
-        return placeholder(QStringLiteral("Reader"), QStringLiteral("Reader"));
+    if (route.isReader()) {
+        ReaderFactories factories;
+        factories.wordSheet = [](StudyStore& store, const QString& word, const std::optional<Passage>& passage,
+                                 QWidget* parent) -> QDialog* { return new WordStudyView(store, word, passage, parent); };
+        return new ReaderView(m_store, m_store.defaults(), std::move(factories));
+    }
     return placeholder(QStringLiteral("Book Page"), std::get<BookHit>(route.destination).unit.title);
 }
 

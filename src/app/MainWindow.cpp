@@ -2,6 +2,7 @@
 
 #include "app/ContentView.h"
 #include "app/NavigationStack.h"
+#include "reader/ReaderView.h"
 #include "state/StudyStore.h"
 
 #include <QAction>
@@ -34,6 +35,7 @@ MainWindow::MainWindow(StudyStore& store, QWidget* parent)
     connect(&store, &StudyStore::pathChanged, this, follow);
     follow();
     connect(m_content, &ContentView::titleChanged, this, &QWidget::setWindowTitle);
+    connect(m_content, &ContentView::titleChanged, this, &MainWindow::showScreenToolBar);
     setWindowTitle(m_content->title());
     // Queued: after the application has taken the new language's direction.
     connect(&store, &StudyStore::languageChanged, this, &MainWindow::relabel, Qt::QueuedConnection);
@@ -45,4 +47,21 @@ void MainWindow::relabel()
     m_back->setText(L(QStringLiteral("Back")));
     // Points back in the reading direction: right in Arabic.
     m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack, nullptr, this));
+}
+
+void MainWindow::showScreenToolBar()
+{
+    // The reader's toolbar while the reader is on top; it hides itself while no passage is open.
+    NavigationStack* stack = m_content->stack();
+    auto* reader = stack != nullptr ? qobject_cast<ReaderView*>(stack->currentWidget()) : nullptr;
+    QToolBar* wanted = reader != nullptr ? reader->toolBar() : nullptr;
+    if (wanted == m_screenToolBar)
+        return;
+    if (m_screenToolBar) {
+        removeToolBar(m_screenToolBar);
+        m_screenToolBar->setParent(nullptr);
+    }
+    m_screenToolBar = wanted;
+    if (wanted)
+        addToolBar(wanted);
 }

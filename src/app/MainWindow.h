@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 class ContentView;
 class QAction;
+class QToolBar;
 class StudyStore;
 
 // One main window over the one store; several may be open, all showing the
@@ -21,8 +23,10 @@ public:
 
 private:
     void relabel();
+    void showScreenToolBar();
 
     StudyStore& m_store;
     ContentView* m_content;
     QAction* m_back;
+    QPointer<QToolBar> m_screenToolBar;
 };
