@@ -2,12 +2,6 @@
 # whole-program tests under tests/system and the idle-memory benchmark.
 # Sourced, not run.
 
-# Leaks are for the test programs to find (scripts/test --sanitize); here a
-# leak report at exit would only hide the status the program ended with.
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-  export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
-fi
-
 fail() {
   echo "FAIL: $*" >&2
   exit 1
