@@ -1,10 +1,13 @@
 #include "app/SorvikApp.h"
 
+#include "app/AppCommands.h"
 #include "app/MainWindow.h"
 #include "state/StudyStore.h"
 #include "views/InterfaceLanguage.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QEvent>
 
 SorvikApp::SorvikApp()
@@ -13,15 +16,33 @@ SorvikApp::SorvikApp()
 }
 
 SorvikApp::SorvikApp(std::unique_ptr<StudyStore> store)
+    : SorvikApp(std::move(store), Services{})
+{
+}
+
+SorvikApp::SorvikApp(std::unique_ptr<StudyStore> store, Services services)
     : m_store(std::move(store))
+    , m_updater(std::make_unique<UpdateController>(std::move(services.releaseFeed)))
+    , m_keyStore(std::move(services.keyStore))
 {
     followInterfaceLanguage(*m_store);
+    connect(m_store.get(), &StudyStore::languageChanged, m_updater.get(), &UpdateController::relabel);
+    AppCommands::Handlers handlers;
+    handlers.newWindow = [this] { newWindow(); };
+    handlers.showSettings = [this] { showSettings(); };
+    handlers.checkForUpdates = [this] { m_updater->checkForUpdates(); };
+    handlers.quit = [this] { quit(); };
+    handlers.currentWindow = [this] { return currentWindow(); };
+    m_commands = std::make_unique<AppCommands>(*m_store, std::move(handlers));
 }
 
 SorvikApp::~SorvikApp()
 {
     for (const QPointer<MainWindow>& window : m_windows)
         delete window.data();
+    delete SettingsWindow::find(*m_store);
+    m_commands.reset();
+    m_updater.reset();
 }
 
 MainWindow* SorvikApp::newWindow()
@@ -29,10 +50,34 @@ MainWindow* SorvikApp::newWindow()
     auto* window = new MainWindow(*m_store);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->installEventFilter(this);
+    m_commands->addMenus(window);
     m_windows.append(window);
     m_lastActive = window;
     window->show();
     return window;
+}
+
+MainWindow* SorvikApp::currentWindow() const
+{
+    if (auto* active = qobject_cast<MainWindow*>(QApplication::activeWindow()); active && windows().contains(active))
+        return active;
+    if (m_lastActive)
+        return m_lastActive;
+    const QList<MainWindow*> open = windows();
+    return open.isEmpty() ? nullptr : open.last();
+}
+
+SettingsWindow* SorvikApp::showSettings(SettingsWindow::Tab tab) { return SettingsWindow::open(*m_store, tab, m_keyStore); }
+
+void SorvikApp::quit()
+{
+    for (MainWindow* window : windows())
+        window->close();
+    if (SettingsWindow* settings = SettingsWindow::find(*m_store))
+        settings->close();
+    if (QMessageBox* dialog = m_updater->dialog())
+        dialog->close();
+    QCoreApplication::quit();
 }
 
 QList<MainWindow*> SorvikApp::windows() const
