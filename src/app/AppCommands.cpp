@@ -28,8 +28,12 @@ QKeySequence ctrl(Qt::Key key, Qt::KeyboardModifiers more = {})
     return QKeySequence(QKeyCombination(Qt::ControlModifier | more, key));
 }
 
-// Whether the widget edits text, and whether that text may be changed.
-bool isTextField(const QWidget* widget) { return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget); }
+// The editing commands reach these, through their own slots.
+bool isTextField(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
+        || qobject_cast<const QPlainTextEdit*>(widget);
+}
 
 bool isReadOnly(const QWidget* widget)
 {
