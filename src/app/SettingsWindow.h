@@ -28,6 +28,7 @@ public:
     // The settings window over the store; null while none is open.
     static SettingsWindow* find(const StudyStore& store);
 
+    StudyStore& store() const { return m_store; }
     void setCurrentTab(Tab tab) { setCurrentIndex(int(tab)); }
     // The tabs' contents as built now.
     SettingsForm* form() const;

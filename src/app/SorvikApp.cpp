@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QMessageBox>
 #include <QEvent>
+#include <QMessageBox>
 
 SorvikApp::SorvikApp()
     : SorvikApp(std::make_unique<StudyStore>(Defaults::standard(), StudyStore::Services::standard()))
@@ -40,7 +40,10 @@ SorvikApp::~SorvikApp()
 {
     for (const QPointer<MainWindow>& window : m_windows)
         delete window.data();
-    delete SettingsWindow::find(*m_store);
+    // Closed ones too, whose deletion may not have come yet: none may outlive the store.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* settings = qobject_cast<SettingsWindow*>(widget); settings && &settings->store() == m_store.get())
+            delete settings;
     m_commands.reset();
     m_updater.reset();
 }
