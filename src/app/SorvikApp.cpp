@@ -38,7 +38,7 @@ SorvikApp::SorvikApp(std::unique_ptr<StudyStore> store, Services services)
 
 SorvikApp::~SorvikApp()
 {
-    for (const QPointer<MainWindow>& window : m_windows)
+    for (const QPointer<QWidget>& window : m_windows)
         delete window.data();
     // Closed ones too, whose deletion may not have come yet: none may outlive the store.
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -64,8 +64,8 @@ MainWindow* SorvikApp::currentWindow() const
 {
     if (auto* active = qobject_cast<MainWindow*>(QApplication::activeWindow()); active && windows().contains(active))
         return active;
-    if (m_lastActive)
-        return m_lastActive;
+    if (auto* last = qobject_cast<MainWindow*>(m_lastActive.data()))
+        return last;
     const QList<MainWindow*> open = windows();
     return open.isEmpty() ? nullptr : open.last();
 }
@@ -86,15 +86,15 @@ void SorvikApp::quit()
 QList<MainWindow*> SorvikApp::windows() const
 {
     QList<MainWindow*> open;
-    for (const QPointer<MainWindow>& window : m_windows)
-        if (window)
-            open.append(window);
+    for (const QPointer<QWidget>& window : m_windows)
+        if (auto* shown = qobject_cast<MainWindow*>(window.data()))
+            open.append(shown);
     return open;
 }
 
 void SorvikApp::activate()
 {
-    MainWindow* window = m_lastActive;
+    MainWindow* window = qobject_cast<MainWindow*>(m_lastActive.data());
     if (window == nullptr && !windows().isEmpty())
         window = windows().last();
     if (window == nullptr) {

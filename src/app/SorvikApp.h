@@ -63,6 +63,8 @@ private:
     std::unique_ptr<UpdateController> m_updater;
     SettingsForm::KeyStore m_keyStore;
     std::unique_ptr<AppCommands> m_commands;
-    QList<QPointer<MainWindow>> m_windows;
-    QPointer<MainWindow> m_lastActive;
+    // Held as widgets: a window being destroyed is asked about (its focus
+    // moves away) when it is no longer a MainWindow.
+    QList<QPointer<QWidget>> m_windows;
+    QPointer<QWidget> m_lastActive;
 };
