@@ -4,7 +4,10 @@
 #include "app/NavigationStack.h"
 #include "app/SidebarView.h"
 #include "app/WelcomeSheet.h"
+#include "chat/views/StudyChatPanel.h"
 #include "library/SorvikEdition.h"
+#include "reader/ReaderView.h"
+#include "screens/WordStudyView.h"
 #include "state/StudyStore.h"
 #include "views/RelabelHost.h"
 
@@ -93,8 +96,17 @@ QWidget* ContentView::makeScreen(const Route& route)
 {
     if (const auto* chapter = std::get_if<Chapter>(&route.destination))
         return new ChapterView(m_store, *chapter);
-    if (route.isReader())
-        return placeholder(QStringLiteral("Reader"), QStringLiteral("Reader"));
+    if (route.isReader()) {
+        ReaderFactories factories;
+        factories.wordSheet = [](StudyStore& store, const QString& word, const std::optional<Passage>& passage,
+                                 QWidget* parent) -> QDialog* { return new WordStudyView(store, word, passage, parent); };
+        factories.chatPanel = [](StudyStore& store, QWidget* parent) {
+            auto* panel = new StudyChatPanel(store, parent);
+            return ChatPanelHandle{panel, [panel](const QStringList& panes) { panel->setPanes(panes); },
+                                   [panel](int height) { panel->setExpandedHeight(height); }};
+        };
+        return new ReaderView(m_store, m_store.defaults(), std::move(factories));
+    }
     return placeholder(QStringLiteral("Book Page"), std::get<BookHit>(route.destination).unit.title);
 }
 
