@@ -1,10 +1,11 @@
 #include "app/ContentView.h"
 
+#include "app/BookPageScreen.h"
 #include "app/ChapterView.h"
+#include "app/HomeView.h"
 #include "app/NavigationStack.h"
 #include "app/SidebarView.h"
 #include "app/WelcomeSheet.h"
-#include "library/SorvikEdition.h"
 #include "state/StudyStore.h"
 #include "views/RelabelHost.h"
 
@@ -83,7 +84,15 @@ QWidget* ContentView::makeStack()
 {
     auto* stack = new NavigationStack(
         m_store,
-        [] { return placeholder(QStringLiteral("Home"), L(SorvikEdition::current().name)); },
+        [this] {
+            HomeView::Options options;
+            // Read when clicked: the window may be given it after the screen is built.
+            options.openSettings = [this] {
+                if (m_openSettings)
+                    m_openSettings();
+            };
+            return new HomeView(m_store, options);
+        },
         [this](const Route& route) { return makeScreen(route); });
     connect(stack, &NavigationStack::titleChanged, this, &ContentView::titleChanged);
     return stack;
@@ -95,7 +104,7 @@ QWidget* ContentView::makeScreen(const Route& route)
         return new ChapterView(m_store, *chapter);
     if (route.isReader())
         return placeholder(QStringLiteral("Reader"), QStringLiteral("Reader"));
-    return placeholder(QStringLiteral("Book Page"), std::get<BookHit>(route.destination).unit.title);
+    return new BookPageScreen(m_store, std::get<BookHit>(route.destination));
 }
 
 void ContentView::showEvent(QShowEvent* event)
