@@ -33,7 +33,7 @@ struct BenchHome {
     Defaults defaults{dir.filePath(QStringLiteral("settings.ini"))};
     std::unique_ptr<StudyStore> store;
     std::unique_ptr<HomeView> home;
-    bool built = false;
+    int runs = 0;
 
     BenchHome()
     {
@@ -50,22 +50,25 @@ struct BenchHome {
         HomeView::Options options;
         options.delays = {0ms, 0ms};
         home = std::make_unique<HomeView>(*store, options);
-        QObject::connect(home.get(), &HomeView::rowsBuilt, [this] { built = true; });
+        QObject::connect(home->runner(), &SearchRunner::started, [this] { ++runs; });
         home->setAttribute(Qt::WA_DontShowOnScreen);
         home->resize(900, 700);
         home->show();
         QCoreApplication::processEvents();
     }
 
-    // Types the query and waits until its rows are laid out; the time it took.
+    // Types the query and waits until the search it starts has ended and its
+    // rows are laid out; the time it took.
     double edit(const QString& query)
     {
-        built = false;
+        runs = 0;
         QElapsedTimer clock;
         clock.start();
         store->setQuery(query);
-        settleUntil([&] { return built && !store->searching() && !home->runner()->isWaiting(); });
-        QCoreApplication::processEvents(); // the layout of the new rows
+        settleUntil([&] { return runs > 0 && !store->searching(); });
+        // The rows built from the results, then laid out.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
         return clock.nsecsElapsed() / 1e9;
     }
 };
@@ -86,7 +89,7 @@ void HomeMatnRows(benchmark::State& state)
     BenchHome bench;
     const QStringList& queries = BenchLibrary::shared().shortQueries();
     bench.edit(queries.value(0)); // builds the matn index
-    qsizetype index = 0;
+    qsizetype index = 1 % queries.size();
     qsizetype rows = 0;
     for (auto _ : state) {
         state.SetIterationTime(bench.edit(queries[index]));
@@ -97,8 +100,16 @@ void HomeMatnRows(benchmark::State& state)
 }
 BENCHMARK(HomeMatnRows)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Words of the commentaries that find a full page of hits.
-QStringList fullPageQueries()
+QStringList findFullPageQueries();
+
+// Words of the commentaries that find a full page of hits, looked for once.
+const QStringList& fullPageQueries()
+{
+    static const QStringList found = findFullPageQueries();
+    return found;
+}
+
+QStringList findFullPageQueries()
 {
     QStringList found;
     LibraryRepository& repository = BenchLibrary::shared().repository();
@@ -117,7 +128,7 @@ void HomeCommentaryHits(benchmark::State& state)
 {
     if (!available(state))
         return;
-    const QStringList queries = fullPageQueries();
+    const QStringList& queries = fullPageQueries();
     if (queries.size() < 2) {
         state.SkipWithError("no query finds 100 commentary hits");
         return;
@@ -129,7 +140,10 @@ void HomeCommentaryHits(benchmark::State& state)
     for (auto _ : state) {
         state.SetIterationTime(bench.edit(queries[index]));
         if (bench.home->rows().size() != 100)
+        {
             state.SkipWithError("a page of hits was not shown");
+            break;
+        }
         index = (index + 1) % (queries.size() - 1);
     }
 }
@@ -147,20 +161,19 @@ void HomeSupersededFallback(benchmark::State& state)
     const QStringList& queries = BenchLibrary::shared().longFallbackQueries();
     bench.edit(queries.value(0));
     const StudyStore::Repository library = bench.store->repository();
-    int runs = 0;
-    QObject::connect(bench.home->runner(), &SearchRunner::started, [&runs] { ++runs; });
-    qsizetype index = 0;
+    qsizetype index = 1 % queries.size();
     for (auto _ : state) {
-        runs = 0;
+        bench.runs = 0;
         bench.store->setQuery(queries[index]);
-        settleUntil([&] { return runs > 0; });
+        settleUntil([&] { return bench.runs > 0; });
         // Well into the old search on the library's thread.
         QThread::msleep(5);
 
         QElapsedTimer clock;
         clock.start();
         bench.store->setQuery(queries[index] + QStringLiteral(" ق"));
-        QFuture<LibraryStatistics> behind = library->statistics();
+        // A read by key, which takes no time of its own.
+        QFuture<std::optional<Passage>> behind = library->passage(1);
         settleUntil([&] { return behind.isFinished(); });
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
 

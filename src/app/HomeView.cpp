@@ -115,13 +115,7 @@ HomeView::HomeView(StudyStore& store, Options options, QWidget* parent)
     m_noResultsPage = new QWidget;
     new QVBoxLayout(m_noResultsPage);
 
-    auto* column = new QWidget;
-    m_list = new QVBoxLayout(column);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(0);
-    QWidget* listHolder = centred(column);
-    listHolder->setBackgroundRole(QPalette::Base);
-    m_listPage->setWidget(listHolder);
+    newList();
     m_listPage->setWidgetResizable(true);
     m_listPage->setFrameShape(QFrame::NoFrame);
     m_listPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -364,14 +358,41 @@ void HomeView::refresh()
     case State::results:
         if (m_built != Built::results || m_resultsDirty)
             buildResults();
-        m_content->setCurrentWidget(m_listPage);
+        showList();
         break;
     case State::library:
         if (m_built != Built::library || m_libraryDirty)
             buildLibrary();
-        m_content->setCurrentWidget(m_listPage);
+        showList();
         break;
     }
+}
+
+void HomeView::newList()
+{
+    // Filled before it is shown: rows added to a shown list are shown one by
+    // one, and the scroll area lays the whole list out once it is put in.
+    delete m_pendingList;
+    auto* column = new QWidget;
+    m_list = new QVBoxLayout(column);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(0);
+    QWidget* holder = centred(column);
+    holder->setBackgroundRole(QPalette::Base);
+    if (QWidget* old = m_listPage->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_pendingList = holder;
+}
+
+void HomeView::showList()
+{
+    if (m_pendingList) {
+        m_listPage->setWidget(m_pendingList);
+        m_pendingList = nullptr;
+    }
+    m_content->setCurrentWidget(m_listPage);
 }
 
 void HomeView::addSection(const QString& title, const QString& name)
@@ -401,7 +422,7 @@ QList<QWidget*> HomeView::rows() const
 
 void HomeView::buildResults()
 {
-    clearLayout(m_list);
+    newList();
     m_built = Built::results;
     m_resultsDirty = false;
     const QString font = m_store.preferences()->configuration().fontName;
@@ -460,7 +481,7 @@ void HomeView::buildResults()
 
 void HomeView::buildLibrary()
 {
-    clearLayout(m_list);
+    newList();
     m_sectionTitle = nullptr;
     m_built = Built::library;
     m_libraryDirty = false;

@@ -84,6 +84,8 @@ private:
     void refresh();
     void buildResults();
     void buildLibrary();
+    void newList();
+    void showList();
     void addSection(const QString& title, const QString& name);
     void open(const Passage& passage);
     void openPage(const BookHit& hit);
@@ -111,7 +113,9 @@ private:
     ContentUnavailableView* m_meaningView = nullptr;
     QWidget* m_noResultsPage;
     QScrollArea* m_listPage;
-    QVBoxLayout* m_list;
+    QVBoxLayout* m_list = nullptr;
+    // A list built and not yet put into the scroll area.
+    QPointer<QWidget> m_pendingList;
     QLabel* m_sectionTitle = nullptr;
 
     HomeContent::State m_shownState = HomeContent::State::loading;
