@@ -203,11 +203,9 @@ QWidget* HomeView::makeSearchArea()
 {
     // The search row: the magnifier, the field, then the busy indicator or the clear button.
     auto* row = new SearchRowFrame;
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(12, 10, 12, 10);
-    rowLayout->setSpacing(8);
-    auto* magnifier = new QLabel;
-    magnifier->setPixmap(Symbols::icon(QStringLiteral("magnifyingglass")).pixmap(16, 16, QIcon::Disabled));
+    QHBoxLayout* rowLayout = row->row();
+    // On the first line however many lines the field grows to.
+    rowLayout->setAlignment(row->magnifier(), Qt::AlignTop);
     m_busy->setObjectName(QStringLiteral("searching"));
     m_busy->setRange(0, 0);
     m_busy->setTextVisible(false);
@@ -222,7 +220,6 @@ QWidget* HomeView::makeSearchArea()
         m_store.setQuery(QString());
         m_field->setFocus(Qt::OtherFocusReason);
     });
-    rowLayout->addWidget(magnifier, 0, Qt::AlignTop);
     rowLayout->addWidget(m_field, 1, Qt::AlignTop);
     rowLayout->addWidget(m_busy, 0, Qt::AlignVCenter);
     rowLayout->addWidget(m_clear, 0, Qt::AlignTop);

@@ -142,11 +142,7 @@ WordStudyView::WordStudyView(StudyStore& store, QString word, std::optional<Pass
 
     // The search row.
     auto* searchRow = new SearchRowFrame;
-    auto* searchLayout = new QHBoxLayout(searchRow);
-    searchLayout->setContentsMargins(12, 10, 12, 10);
-    searchLayout->setSpacing(8);
-    auto* magnifier = new QLabel;
-    magnifier->setPixmap(Symbols::icon(QStringLiteral("magnifyingglass")).pixmap(16, 16, QIcon::Disabled));
+    QHBoxLayout* searchLayout = searchRow->row();
     m_field->setObjectName(QStringLiteral("wordField"));
     m_field->setPlaceholderText(L(QStringLiteral("Word, root, or phrase")));
     m_field->setFrame(false);
@@ -158,7 +154,6 @@ WordStudyView::WordStudyView(StudyStore& store, QString word, std::optional<Pass
     m_busy->setTextVisible(false);
     m_busy->setFixedSize(40, 8);
     m_busy->setVisible(false);
-    searchLayout->addWidget(magnifier);
     searchLayout->addWidget(m_field, 1);
     searchLayout->addWidget(m_busy);
 

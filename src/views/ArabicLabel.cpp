@@ -17,6 +17,19 @@ QFont font(const QString& family, qreal pixelSize)
     return result;
 }
 
+namespace {
+
+// Right to left, broken at word boundaries (anywhere in a word too long for a line).
+void wrapRightToLeft(QTextLayout& layout)
+{
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+}
+
+} // namespace
+
 QStringList lines(const QString& text, const QFont& font, int width, int lineLimit)
 {
     QStringList result;
@@ -24,10 +37,7 @@ QStringList lines(const QString& text, const QFont& font, int width, int lineLim
         return result;
     width = qMax(1, width);
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setTextDirection(Qt::RightToLeft);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
+    wrapRightToLeft(layout);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
@@ -48,10 +58,7 @@ int lineCount(const QString& text, const QFont& font, int width, int lineLimit)
     if (text.isEmpty())
         return 0;
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setTextDirection(Qt::RightToLeft);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
+    wrapRightToLeft(layout);
     layout.beginLayout();
     int count = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {

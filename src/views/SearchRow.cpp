@@ -1,9 +1,27 @@
 #include "views/SearchRow.h"
 
+#include "views/Symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+SearchRowFrame::SearchRowFrame(QWidget* parent)
+    : QWidget(parent)
+    , m_row(new QHBoxLayout(this))
+{
+    m_row->setContentsMargins(12, 10, 12, 10);
+    m_row->setSpacing(8);
+    auto* magnifier = new QLabel;
+    m_magnifier = magnifier;
+    magnifier->setObjectName(QStringLiteral("magnifier"));
+    magnifier->setPixmap(Symbols::icon(QStringLiteral("magnifyingglass")).pixmap(16, 16, QIcon::Disabled));
+    m_row->addWidget(m_magnifier);
+}
 
 void SearchRowFrame::paintEvent(QPaintEvent*)
 {

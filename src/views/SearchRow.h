@@ -4,15 +4,25 @@
 
 #include <functional>
 
-// The rounded fill behind a search row, a faint tint of the text colour so it
-// shows on a light and a dark background alike.
+class QHBoxLayout;
+
+// A search row: the magnifier, then what the caller adds to row(), on a
+// rounded fill, a faint tint of the text colour so it shows on a light and a
+// dark background alike.
 class SearchRowFrame : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit SearchRowFrame(QWidget* parent = nullptr);
+
+    QHBoxLayout* row() const { return m_row; }
+    QWidget* magnifier() const { return m_magnifier; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QHBoxLayout* m_row;
+    QWidget* m_magnifier;
 };
 
 // A result row that acts as one button: a click anywhere in it, or Return or
