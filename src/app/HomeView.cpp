@@ -32,6 +32,8 @@ namespace {
 
 constexpr int widest = 720;
 constexpr int rowPadding = 16;
+// Between a row and the divider under it, beyond the row's own padding.
+constexpr int rowGap = 3;
 
 QString scopeTitle(SearchScope scope)
 {
@@ -372,8 +374,10 @@ void HomeView::newList()
     delete m_pendingList;
     auto* column = new QWidget;
     m_list = new QVBoxLayout(column);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(0);
+    // The rows' sides; each row holds no margins of its own, so a long list
+    // is as few widgets as it can be.
+    m_list->setContentsMargins(rowPadding, 0, rowPadding, 0);
+    m_list->setSpacing(rowGap);
     QWidget* holder = centred(column);
     holder->setBackgroundRole(QPalette::Base);
     if (QWidget* old = m_listPage->takeWidget()) {
@@ -401,7 +405,8 @@ void HomeView::addSection(const QString& title, const QString& name)
     m_sectionTitle->setFont(font);
     TextStyles::apply(m_sectionTitle, TextStyle::callout, true);
     m_sectionTitle->setFont(font);
-    m_list->addWidget(withMargins(m_sectionTitle, QMargins(rowPadding, 18, rowPadding, 6)));
+    m_sectionTitle->setContentsMargins(0, 18, 0, 6);
+    m_list->addWidget(m_sectionTitle);
 }
 
 QString HomeView::sectionTitle() const { return m_sectionTitle != nullptr ? m_sectionTitle->text() : QString(); }
@@ -437,7 +442,7 @@ void HomeView::buildResults()
             row->setProperty("homeRow", true);
             row->setObjectName(QStringLiteral("hit-%1").arg(hit.id()));
             auto* rowLayout = new QVBoxLayout(row);
-            rowLayout->setContentsMargins(rowPadding, 4 + 6, rowPadding, 4 + 6);
+            rowLayout->setContentsMargins(0, 4 + 6 - rowGap, 0, 4 + 6 - rowGap);
             rowLayout->setSpacing(6);
             auto* excerpt = new ArabicLabel(hitExcerpt(hit.unit.text, query), 19, font);
             excerpt->setLineLimit(3);
@@ -449,7 +454,7 @@ void HomeView::buildResults()
             rowLayout->addWidget(excerpt);
             rowLayout->addWidget(caption);
             m_list->addWidget(row);
-            m_list->addWidget(withMargins(horizontalDivider(), QMargins(rowPadding, 0, rowPadding, 0)));
+            m_list->addWidget(horizontalDivider());
         }
     } else {
         const QSet<qint64> saved = m_store.savedIDs();
@@ -463,13 +468,12 @@ void HomeView::buildResults()
             auto* row = new PassageRow(content);
             row->setObjectName(QStringLiteral("passage-%1").arg(passage.id));
             row->setCursor(Qt::PointingHandCursor);
-            QWidget* holder = withMargins(row, QMargins(rowPadding, 6, rowPadding, 6));
-            holder->setProperty("homeRow", true);
+            row->setProperty("homeRow", true);
             connect(row, &PassageRow::clicked, this, [this, passage] {
                 QMetaObject::invokeMethod(this, [this, passage] { open(passage); }, Qt::QueuedConnection);
             });
-            m_list->addWidget(holder);
-            m_list->addWidget(withMargins(horizontalDivider(), QMargins(rowPadding, 0, rowPadding, 0)));
+            m_list->addWidget(row);
+            m_list->addWidget(horizontalDivider());
         }
     }
     m_list->addStretch(1);
@@ -498,9 +502,8 @@ void HomeView::buildLibrary()
         connect(row, &PassageRow::clicked, this, [this] {
             QMetaObject::invokeMethod(this, [this] { m_store.resume(); }, Qt::QueuedConnection);
         });
-        QWidget* holder = withMargins(row, QMargins(rowPadding, 6, rowPadding, 6));
-        holder->setProperty("homeRow", true);
-        m_list->addWidget(holder);
+        row->setProperty("homeRow", true);
+        m_list->addWidget(row);
     }
     addSection(L(QStringLiteral("Contents")), QStringLiteral("contentsTitle"));
     for (const Chapter& chapter : m_store.chapters()) {
@@ -508,7 +511,7 @@ void HomeView::buildLibrary()
         row->setProperty("homeRow", true);
         row->setObjectName(QStringLiteral("chapter-%1").arg(chapter.id));
         auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(rowPadding, 2 + 6, rowPadding, 2 + 6);
+        rowLayout->setContentsMargins(0, 2 + 6 - rowGap, 0, 2 + 6 - rowGap);
         rowLayout->setSpacing(12);
         // The count in the interface language's digits.
         QLabel* count = plainTextLabel(L(QStringLiteral("%lld"), chapter.count));
@@ -523,7 +526,7 @@ void HomeView::buildLibrary()
         rowLayout->addWidget(count, 0, Qt::AlignTop);
         rowLayout->addWidget(title, 1);
         m_list->addWidget(row);
-        m_list->addWidget(withMargins(horizontalDivider(), QMargins(rowPadding, 0, rowPadding, 0)));
+        m_list->addWidget(horizontalDivider());
     }
     m_list->addStretch(1);
     Q_EMIT rowsBuilt();
