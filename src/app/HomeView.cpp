@@ -177,7 +177,11 @@ HomeView::HomeView(StudyStore& store, QWidget* parent)
 {
 }
 
-HomeView::~HomeView() = default;
+HomeView::~HomeView()
+{
+    // A list built while another page showed has no parent yet.
+    delete m_pendingList;
+}
 
 QWidget* HomeView::makeHeader()
 {
