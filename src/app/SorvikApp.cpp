@@ -1,6 +1,7 @@
 #include "app/SorvikApp.h"
 
 #include "app/AppCommands.h"
+#include "app/ContentView.h"
 #include "app/MainWindow.h"
 #include "chat/views/StudyChatPanel.h"
 #include "screens/SettingsForm.h"
@@ -56,6 +57,7 @@ SorvikApp::~SorvikApp()
 MainWindow* SorvikApp::newWindow()
 {
     auto* window = new MainWindow(*m_store);
+    window->content()->setOpenSettings([this] { showSettings(SettingsWindow::Tab::reading); });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->installEventFilter(this);
     m_commands->addMenus(window);
