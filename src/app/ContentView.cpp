@@ -6,29 +6,17 @@
 #include "app/NavigationStack.h"
 #include "app/SidebarView.h"
 #include "app/WelcomeSheet.h"
+#include "chat/views/StudyChatPanel.h"
+#include "reader/ReaderView.h"
+#include "screens/WordStudyView.h"
 #include "state/StudyStore.h"
 #include "views/RelabelHost.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
-
-namespace {
-
-// Stands for a screen that is not built yet, naming it.
-QWidget* placeholder(const QString& name, const QString& title)
-{
-    auto* label = new QLabel(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWindowTitle(title);
-    return label;
-}
-
-} // namespace
 
 ContentView::ContentView(StudyStore& store, QWidget* parent)
     : QWidget(parent)
@@ -102,8 +90,17 @@ QWidget* ContentView::makeScreen(const Route& route)
 {
     if (const auto* chapter = std::get_if<Chapter>(&route.destination))
         return new ChapterView(m_store, *chapter);
-    if (route.isReader())
-        return placeholder(QStringLiteral("Reader"), QStringLiteral("Reader"));
+    if (route.isReader()) {
+        ReaderFactories factories;
+        factories.wordSheet = [](StudyStore& store, const QString& word, const std::optional<Passage>& passage,
+                                 QWidget* parent) -> QDialog* { return new WordStudyView(store, word, passage, parent); };
+        factories.chatPanel = [](StudyStore& store, QWidget* parent) {
+            auto* panel = new StudyChatPanel(store, parent);
+            return ChatPanelHandle{panel, [panel](const QStringList& panes) { panel->setPanes(panes); },
+                                   [panel](int height) { panel->setExpandedHeight(height); }};
+        };
+        return new ReaderView(m_store, m_store.defaults(), std::move(factories));
+    }
     return new BookPageScreen(m_store, std::get<BookHit>(route.destination));
 }
 

@@ -2,9 +2,12 @@
 
 #include "app/ContentView.h"
 #include "app/NavigationStack.h"
+#include "reader/ReaderView.h"
 #include "state/StudyStore.h"
 
 #include <QAction>
+#include <QScreen>
+#include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
 
@@ -16,7 +19,11 @@ MainWindow::MainWindow(StudyStore& store, QWidget* parent)
 {
     setCentralWidget(m_content);
     setMinimumSize(minimumWindowSize);
-    resize(defaultWindowSize);
+    if (const QScreen* shownOn = screen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, openingSize(shownOn->availableSize()),
+                                        shownOn->availableGeometry()));
+    else
+        resize(defaultWindowSize);
 
     auto* toolbar = addToolBar(QString());
     toolbar->setObjectName(QStringLiteral("navigation"));
@@ -34,15 +41,42 @@ MainWindow::MainWindow(StudyStore& store, QWidget* parent)
     connect(&store, &StudyStore::pathChanged, this, follow);
     follow();
     connect(m_content, &ContentView::titleChanged, this, &QWidget::setWindowTitle);
+    connect(m_content, &ContentView::titleChanged, this, &MainWindow::showScreenToolBar);
     setWindowTitle(m_content->title());
     // Queued: after the application has taken the new language's direction.
     connect(&store, &StudyStore::languageChanged, this, &MainWindow::relabel, Qt::QueuedConnection);
     relabel();
 }
 
+QSize MainWindow::openingSize(const QSize& available)
+{
+    return defaultWindowSize.boundedTo(available).expandedTo(minimumWindowSize);
+}
+
+bool MainWindow::sidebarShown() const { return !m_content->splitter()->widget(0)->isHidden(); }
+
+void MainWindow::setSidebarShown(bool shown) { m_content->splitter()->widget(0)->setVisible(shown); }
+
 void MainWindow::relabel()
 {
     m_back->setText(L(QStringLiteral("Back")));
     // Points back in the reading direction: right in Arabic.
     m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack, nullptr, this));
+}
+
+void MainWindow::showScreenToolBar()
+{
+    // The reader's toolbar while the reader is on top; it hides itself while no passage is open.
+    NavigationStack* stack = m_content->stack();
+    auto* reader = stack != nullptr ? qobject_cast<ReaderView*>(stack->currentWidget()) : nullptr;
+    QToolBar* wanted = reader != nullptr ? reader->toolBar() : nullptr;
+    if (wanted == m_screenToolBar)
+        return;
+    if (m_screenToolBar) {
+        removeToolBar(m_screenToolBar);
+        m_screenToolBar->setParent(nullptr);
+    }
+    m_screenToolBar = wanted;
+    if (wanted)
+        addToolBar(wanted);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 class ContentView;
 class QAction;
+class QToolBar;
 class StudyStore;
 
 // One main window over the one store; several may be open, all showing the
@@ -16,13 +18,22 @@ public:
 
     explicit MainWindow(StudyStore& store, QWidget* parent = nullptr);
 
+    // The size a new window opens at on a screen of this size: the default,
+    // made smaller to fit, never below the minimum.
+    static QSize openingSize(const QSize& available);
+
     ContentView* content() const { return m_content; }
     QAction* backAction() const { return m_back; }
 
+    bool sidebarShown() const;
+    void setSidebarShown(bool shown);
+
 private:
     void relabel();
+    void showScreenToolBar();
 
     StudyStore& m_store;
     ContentView* m_content;
     QAction* m_back;
+    QPointer<QToolBar> m_screenToolBar;
 };

@@ -54,6 +54,8 @@ void NavigationStack::project()
     }
     for (qsizetype i = kept; i < path.size(); ++i) {
         QWidget* page = m_route(path[i]);
+        // A screen may rename itself (the reader for each passage).
+        connect(page, &QWidget::windowTitleChanged, this, [this] { Q_EMIT titleChanged(title()); });
         addWidget(page);
         m_pages.append({path[i], page});
     }

@@ -4,6 +4,7 @@
 #include "state/AnnotationStore.h"
 #include "state/StudyStore.h"
 #include "views/ArabicLabel.h"
+#include "views/Layouts.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 
@@ -113,11 +114,6 @@ private:
         return ArabicLines::lines(title, font, width, limit);
     }
 };
-
-QString escapedForAction(QString text)
-{
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
 
 } // namespace
 
@@ -281,7 +277,7 @@ QMenu* SidebarView::contextMenu(const SidebarRow& row)
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const auto add = [menu](const QString& title, const QString& symbol, auto action) {
-        QAction* item = menu->addAction(Symbols::icon(symbol), escapedForAction(title));
+        QAction* item = menu->addAction(Symbols::icon(symbol), menuText(title));
         QObject::connect(item, &QAction::triggered, menu, action);
     };
     switch (row.kind) {

@@ -2,13 +2,13 @@
 
 #include "reader/ArrowKeyFilter.h"
 #include "reader/ReadingTextView.h"
-#include "screens/ExternalLinks.h"
 #include "state/AppLanguage.h"
 #include "state/ReaderPreferences.h"
 #include "state/StudyStore.h"
 #include "state/WhileAlive.h"
 #include "views/Layouts.h"
 #include "views/PassageRow.h"
+#include "views/ReferenceCaption.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 
@@ -209,18 +209,9 @@ void BookPageView::showReference()
     if (!m_store.preferences()->configuration().showReferences)
         return;
     const Commentary& unit = shown().unit;
-    const QString text = unit.title + QLatin1Char(' ') + unit.citation();
     const std::optional<BookSource> source = m_store.source(unit.sourceID);
-    QWidget* line = nullptr;
-    // The library keeps any address with a scheme; only a web address is offered as a link.
-    if (source && source->url && ExternalLinks::isOpenable(*source->url) && source->url->scheme() != QLatin1String("mailto")) {
-        QString title = text;
-        line = new LinkButton(title.replace(QLatin1Char('&'), QStringLiteral("&&")), *source->url);
-    } else {
-        line = wrappedLabel(text, nullptr);
-    }
+    QWidget* line = referenceCaption(unit.title + QLatin1Char(' ') + unit.citation(), source ? source->url : std::nullopt);
     line->setObjectName(QStringLiteral("referenceLine"));
-    TextStyles::apply(line, TextStyle::caption, qobject_cast<QLabel*>(line) != nullptr);
     m_referenceHolder->addWidget(line, 0, Qt::AlignLeading);
 }
 

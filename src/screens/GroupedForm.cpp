@@ -3,7 +3,6 @@
 #include "views/TextStyles.h"
 
 #include <QFormLayout>
-#include <QTextDocument>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -28,8 +27,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 }
 
 void alignTrailing(QLabel* label) { label->setAlignment(edge(label, false)); }
-
-QString plainToolTip(const QString& text) { return text.isEmpty() ? QString() : Qt::convertFromPlainText(text); }
 
 FormSection::FormSection(const QString& header, QWidget* parent)
     : QWidget(parent)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "views/Layouts.h"
+
 class QFormLayout;
 class QLabel;
 class QVBoxLayout;
@@ -16,9 +18,6 @@ class QVBoxLayout;
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
 // Moves a label's text to the trailing edge of the interface.
 void alignTrailing(QLabel* label);
-// A tooltip that shows the text as it is: Qt guesses rich text in tooltips,
-// and a stored "<b>" would otherwise turn bold.
-QString plainToolTip(const QString& text);
 
 // One group of a grouped form: an optional header above a box of rows and an
 // optional footer below it, both in the smaller secondary text.

@@ -2,7 +2,7 @@
 
 #include "library/APIKeyStore.h"
 #include "library/MeaningSearch.h"
-#include "screens/ExternalLinks.h"
+#include "views/ExternalLinks.h"
 #include "screens/FontChooser.h"
 #include "screens/FontPreview.h"
 #include "screens/GroupedForm.h"

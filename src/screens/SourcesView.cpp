@@ -1,6 +1,6 @@
 #include "screens/SourcesView.h"
 
-#include "screens/ExternalLinks.h"
+#include "views/ExternalLinks.h"
 #include "screens/GroupedForm.h"
 #include "views/TextStyles.h"
 #include "state/AppLanguage.h"
@@ -10,12 +10,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-bool isWebAddress(const std::optional<QUrl>& url)
-{
-    return url && (url->scheme() == QLatin1String("https") || url->scheme() == QLatin1String("http"))
-        && ExternalLinks::isOpenable(*url);
-}
 
 QWidget* sourceRow(const BookSource& source, QWidget* parent)
 {
@@ -39,7 +33,7 @@ QWidget* sourceRow(const BookSource& source, QWidget* parent)
         TextStyles::apply(note, TextStyle::caption, true);
         layout->addWidget(note);
     }
-    if (isWebAddress(source.url)) {
+    if (source.url && ExternalLinks::isWebAddress(*source.url)) {
         auto* link = new LinkButton(L("OpenITI Source"), *source.url, row);
         TextStyles::apply(link, TextStyle::caption);
         layout->addWidget(link, 0, Qt::AlignLeading);

@@ -1,9 +1,17 @@
 #include "views/Layouts.h"
 
+#include "state/AppLanguage.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QMargins>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -29,14 +37,35 @@ QLabel* plainTextLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-QFrame* horizontalDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
+QString plainToolTip(const QString& text) { return text.isEmpty() ? QString() : Qt::convertFromPlainText(text); }
+
+QString menuText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+namespace {
+
+// A rule one pixel high in the text colour, faint: it shows on any paper of
+// either appearance, where the palette's mid tone vanishes on dark papers.
+class Divider : public QFrame {
+public:
+    explicit Divider(QWidget* parent) : QFrame(parent)
+    {
+        setFrameShape(QFrame::HLine);
+        setFrameShadow(QFrame::Plain);
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QColor colour = palette().color(QPalette::WindowText);
+        colour.setAlphaF(0.18);
+        QPainter(this).fillRect(rect(), colour);
+    }
+};
+
+} // namespace
+
+QFrame* horizontalDivider(QWidget* parent) { return new Divider(parent); }
 
 QWidget* withMargins(QWidget* content, const QMargins& margins, QWidget* parent)
 {
@@ -45,4 +74,21 @@ QWidget* withMargins(QWidget* content, const QMargins& margins, QWidget* parent)
     layout->setContentsMargins(margins);
     layout->addWidget(content);
     return holder;
+}
+
+QPushButton* layOutSheetWithDone(QDialog* sheet, QWidget* body)
+{
+    auto* buttons = new QDialogButtonBox(sheet);
+    QPushButton* done = buttons->addButton(L("Done"), QDialogButtonBox::AcceptRole);
+    done->setAutoDefault(false);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, sheet, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 12);
+    layout->addWidget(body, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(12, 0, 12, 0);
+    buttonRow->addWidget(buttons);
+    layout->addLayout(buttonRow);
+    return done;
 }

@@ -2,10 +2,12 @@
 
 #include <QString>
 
+class QDialog;
 class QFrame;
 class QLabel;
 class QLayout;
 class QMargins;
+class QPushButton;
 class QWidget;
 
 // Takes every item out of the layout; its widgets leave the widget tree at
@@ -16,10 +18,22 @@ void clearLayout(QLayout* layout);
 // A label that shows library or user text as it is: plain text, never rich.
 QLabel* plainTextLabel(const QString& text, QWidget* parent = nullptr);
 
-// A thin horizontal rule in the palette's divider colour.
+// A tooltip that shows the text as it is: Qt guesses rich text in tooltips,
+// and a stored "<b>" would otherwise turn bold.
+QString plainToolTip(const QString& text);
+
+// Library text as the title of a menu item or button: its "&" is drawn, not
+// taken as the mark of a shortcut letter.
+QString menuText(QString text);
+
+// A thin horizontal rule, faint in the text colour.
 QFrame* horizontalDivider(QWidget* parent = nullptr);
 
 // The widget inside margins of its own. A word-wrapped label's own contents
 // margins are not kept in a right-to-left layout; a holder's are. Left and
 // right are the leading and trailing edges, mirrored in a right-to-left layout.
 QWidget* withMargins(QWidget* content, const QMargins& margins, QWidget* parent = nullptr);
+
+// Lays a sheet out as its body over a row holding "Done", which accepts the
+// sheet. Return inside the body presses nothing. Returns the button.
+QPushButton* layOutSheetWithDone(QDialog* sheet, QWidget* body);

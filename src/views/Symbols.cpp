@@ -144,6 +144,7 @@ const QList<Entry>& table()
         {QStringLiteral("rectangle.split.3x1"), QStringLiteral("view-file-columns")},
         {QStringLiteral("sidebar.left"), QStringLiteral("sidebar-expand-left")},
         {QStringLiteral("sparkle.magnifyingglass"), QString()},
+        {QStringLiteral("square.and.arrow.up"), QStringLiteral("document-share")},
         {QStringLiteral("square.and.pencil"), QStringLiteral("document-edit")},
         {QStringLiteral("sun.max"), QStringLiteral("weather-clear")},
         {QStringLiteral("text.badge.exclamationmark"), QStringLiteral("emblem-important")},

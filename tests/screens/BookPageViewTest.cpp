@@ -1,7 +1,7 @@
 #include "library/LibraryError.h"
 #include "reader/ReadingTextView.h"
 #include "screens/BookPageView.h"
-#include "screens/ExternalLinks.h"
+#include "views/ExternalLinks.h"
 #include "state/ReaderPreferences.h"
 #include "support/FakeLibraryStore.h"
 #include "support/widgets/Screenshots.h"

@@ -1,4 +1,4 @@
-#include "screens/ExternalLinks.h"
+#include "views/ExternalLinks.h"
 #include "screens/PrivacyPolicyView.h"
 #include "state/AppLanguage.h"
 #include "state/StringTable.h"

@@ -1,4 +1,4 @@
-#include "screens/ExternalLinks.h"
+#include "views/ExternalLinks.h"
 #include "screens/FontPreview.h"
 #include "screens/GroupedForm.h"
 #include "screens/SettingsForm.h"

@@ -1,4 +1,4 @@
-#include "screens/ExternalLinks.h"
+#include "views/ExternalLinks.h"
 #include "screens/GroupedForm.h"
 #include "screens/SourcesView.h"
 #include "state/AppLanguage.h"

@@ -3,6 +3,7 @@
 #include "state/AppAppearance.h"
 #include "state/AppLanguage.h"
 #include "state/StudyStore.h"
+#include "support/SampleLibraryStore.h"
 #include "support/widgets/Screenshots.h"
 #include "views/InterfaceLanguage.h"
 #include "views/PassageRow.h"
@@ -28,28 +29,9 @@ bool eventually(const std::function<bool()>& condition, int tries = 1000)
     return condition();
 }
 
-// The shipped sample library behind a started store, as the application has it.
-class WordStudySampleLibrary : public ::testing::Test {
+// The sample library's store with the sheet over a window.
+class WordStudySampleLibrary : public SampleLibraryStore {
 protected:
-    QTemporaryDir dir;
-    Defaults defaults{dir.filePath(QStringLiteral("settings.json"))};
-    std::unique_ptr<StudyStore> store = [this] {
-        StudyStore::Services services = StudyStore::Services::standard();
-        services.notesPath = dir.filePath(QStringLiteral("Notes.store"));
-        auto made = std::make_unique<StudyStore>(defaults, services);
-        QCoro::waitFor(made->start());
-        return made;
-    }();
-
-    void SetUp() override { ASSERT_EQ(store->error(), std::nullopt); }
-
-    void TearDown() override
-    {
-        store.reset();
-        AppLanguages::setCurrent(AppLanguage::english);
-        AppAppearances::apply(AppAppearance::system);
-    }
-
     // The sheet over a window, as the reader opens it.
     WordStudyView* openSheet(QWidget& window, const QString& word, std::optional<Passage> passage)
     {

@@ -1,6 +1,7 @@
-#include "screens/ExternalLinks.h"
+#include "views/ExternalLinks.h"
 
-#include "screens/GroupedForm.h"
+#include "views/Layouts.h"
+
 #include "state/StringTable.h"
 
 #include <QDesktopServices>
@@ -35,6 +36,8 @@ bool isOpenable(const QUrl& url)
         return !url.path().isEmpty();
     return (scheme == QLatin1String("https") || scheme == QLatin1String("http")) && !url.host().isEmpty();
 }
+
+bool isWebAddress(const QUrl& url) { return isOpenable(url) && url.scheme() != QLatin1String("mailto"); }
 
 bool open(const QUrl& url)
 {

@@ -17,6 +17,9 @@ QUrl supportMail();
 
 // Whether the address is one we hand to the desktop: http(s) with a host, or mailto.
 bool isOpenable(const QUrl& url);
+// Whether the address is an openable web page (http, https): a source's own
+// address is offered as a link only then.
+bool isWebAddress(const QUrl& url);
 // Hands the address to the desktop's default handler (browser, mail); refuses
 // any other kind. Returns whether it was handed over.
 bool open(const QUrl& url);

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "library/LibraryRecords.h"
+#include "reader/ReadingActionDispatcher.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+#include <utility>
+
+class CommentaryUnitRow;
+class QVBoxLayout;
+class ReaderState;
+class StudyStore;
+
+// The content of one commentary pane for the open passage: a note where the
+// source's pagination jumps, then one row per unit the pane shows (each marked
+// with its unit id for the reading position and the scrolling to a unit),
+// dividers between them; or, when it shows none, why, with two ways on. The
+// rows are made anew when what they show changes (passage, units, stepped
+// page, references, size); the focus bar follows the active pane and the
+// focused unit without rebuilding them. It draws no background: the pane
+// behind it carries the commentary's paper.
+class CommentaryPane : public QWidget {
+    Q_OBJECT
+public:
+    CommentaryPane(StudyStore& store, ReaderState& state, QString paneID, QWidget* parent = nullptr);
+    ~CommentaryPane() override;
+
+    const QString& paneID() const { return m_paneID; }
+    // The unit rows in order; empty while the empty state shows.
+    QList<CommentaryUnitRow*> rows() const;
+    CommentaryUnitRow* row(qint64 unitID) const;
+    // The unit whose row shows the focus bar, if any.
+    std::optional<qint64> focusBarUnit() const;
+    // "emptyState", shown when the pane has no unit to show.
+    QWidget* emptyState() const { return m_empty; }
+
+Q_SIGNALS:
+    // The rows or the empty state were made anew.
+    void rebuilt();
+
+private:
+    // The model the content is built from; equal models build the same content.
+    struct Model {
+        std::optional<Passage> passage;
+        QList<Commentary> visible;
+        // Units of this pane among all loaded for the passage, shown or not.
+        qsizetype allCount = 0;
+        QString sourceTitle;
+        // The page labels either side of a jump in the source's pagination.
+        std::optional<std::pair<QString, QString>> gap;
+        QStringList glossed;
+        bool showReferences = true;
+        QString fontName;
+        // Each source's title and address, for the reference captions.
+        QList<BookSource> sources;
+
+        bool operator==(const Model&) const = default;
+    };
+
+    Model currentModel() const;
+    void refresh();
+    void rebuild();
+    QWidget* makeEmptyState();
+    CommentaryUnitRow* makeRow(const Commentary& unit);
+    void applySize();
+    void updateFocusBar();
+    void applyHighlighter();
+
+    StudyStore& m_store;
+    ReaderState& m_state;
+    QString m_paneID;
+    ReadingActionDispatcher m_dispatcher;
+    QVBoxLayout* m_layout;
+    Model m_model;
+    bool m_built = false;
+    double m_size = 0;
+    QList<QPointer<CommentaryUnitRow>> m_rows;
+    QPointer<QWidget> m_empty;
+};

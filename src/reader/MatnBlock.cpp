@@ -1,0 +1,174 @@
+#include "reader/MatnBlock.h"
+
+#include "reader/EntryText.h"
+#include "reader/ReaderState.h"
+#include "reader/SourceLabels.h"
+#include "reader/ReadingActionDispatcher.h"
+#include "reader/Tone.h"
+#include "state/ReaderPreferences.h"
+#include "state/StudyStore.h"
+#include "views/ArabicLabel.h"
+#include "views/Layouts.h"
+#include "views/Symbols.h"
+#include "views/TextStyles.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QString matnPane = QStringLiteral("matn");
+constexpr int noteIconSize = 16;
+constexpr double minimumHeadingSize = 18;
+constexpr double maximumHeadingSize = 1000;
+} // namespace
+
+double matnHeadingSize(double matnSize)
+{
+    // A damaged size (not finite, or absurdly large) must not reach the
+    // font's integer pixel size.
+    if (!std::isfinite(matnSize))
+        return minimumHeadingSize;
+    return std::clamp(0.6 * matnSize, minimumHeadingSize, maximumHeadingSize);
+}
+
+MatnBlock::MatnBlock(StudyStore& store, ReaderState& state, const ReadingActionDispatcher& dispatcher,
+                     QWidget* parent)
+    : Paper(QStringLiteral("matn"), parent), m_store(store), m_state(state), m_dispatcher(dispatcher)
+{
+    setObjectName(QStringLiteral("matnBlock"));
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("matnContent"));
+    m_centred = new CentredColumn(m_content, this);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(m_centred);
+    m_column = new QVBoxLayout(m_content);
+    m_column->setContentsMargins(padding);
+    m_column->setSpacing(spacing);
+
+    m_note = new QWidget(m_content);
+    m_note->setObjectName(QStringLiteral("editorialNote"));
+    auto* noteRow = new QHBoxLayout(m_note);
+    noteRow->setContentsMargins(0, 0, 0, 0);
+    m_noteIcon = new QLabel(m_note);
+    m_noteText = plainTextLabel(QString(), m_note);
+    m_noteText->setWordWrap(true);
+    TextStyles::apply(m_noteText, TextStyle::callout, true);
+    alignNote();
+    noteRow->addWidget(m_noteIcon, 0, Qt::AlignTop);
+    noteRow->addWidget(m_noteText, 1);
+    m_noteIcon->setPixmap(Symbols::icon(QStringLiteral("text.badge.exclamationmark")).pixmap(noteIconSize));
+
+    m_matn = new EntryText(store, EntryContent{}, m_content);
+    m_matn->setObjectName(QStringLiteral("matn"));
+    m_matn->setActionHandler(this, [this](const ReadingAction& action) {
+        if (!m_passage)
+            return;
+        const Passage& p = *m_passage;
+        m_dispatcher.handle(action, matnPane, p.text, AnnotationTarget{QStringLiteral("passage"), p.id}, p,
+                            TextPlace{matnPane, p.volume, p.page});
+    });
+
+    m_column->addWidget(m_note);
+    m_column->addWidget(m_matn);
+
+    m_matn->setHighlighter(state.highlighting());
+    connect(&state, &ReaderState::highlightingChanged, this,
+            [this] { m_matn->setHighlighter(m_state.highlighting()); });
+    connect(store.preferences(), &ReaderPreferences::configurationChanged, this, &MatnBlock::follow);
+    connect(&store, &StudyStore::sourcesChanged, this, &MatnBlock::rebuildReference);
+}
+
+void MatnBlock::setPassage(const Passage& passage)
+{
+    if (m_passage == passage)
+        return;
+    m_passage = passage;
+    m_noteText->setText(passage.editorialNote);
+    m_note->setVisible(!passage.editorialNote.isEmpty());
+    rebuildReference();
+    follow();
+}
+
+void MatnBlock::setMaximumContentWidth(int width) { m_centred->setMaximumContentWidth(width); }
+
+void MatnBlock::follow()
+{
+    if (!m_passage)
+        return;
+    const ReaderConfiguration configuration = m_store.preferences()->configuration();
+    EntryContent matn;
+    matn.text = m_passage->text;
+    matn.size = configuration.matnSize;
+    matn.target = AnnotationTarget{QStringLiteral("passage"), m_passage->id};
+    matn.isMatn = true;
+    m_matn->setContent(matn);
+    rebuildHeading();
+    // Made again only when references are switched on or off.
+    if (configuration.showReferences != !m_reference.isNull())
+        rebuildReference();
+    updateGeometry();
+}
+
+void MatnBlock::rebuildHeading()
+{
+    const ReaderConfiguration configuration = m_store.preferences()->configuration();
+    const double size = matnHeadingSize(configuration.matnSize);
+    if (m_heading && m_heading->text() == m_passage->chapterTitle && m_heading->font().pixelSize() == qRound(size))
+        return;
+    auto* heading = new ArabicLabel(m_passage->chapterTitle, size, configuration.fontName, m_content);
+    heading->setObjectName(QStringLiteral("chapterHeading"));
+    heading->setAccessibleDescription(QStringLiteral("header"));
+    // Secondary text, drawn in the reading font.
+    const QFont font = heading->font();
+    TextStyles::apply(heading, TextStyle::headline, true);
+    heading->setFont(font);
+    if (m_heading) {
+        m_column->replaceWidget(m_heading, heading);
+        m_heading->hide();
+        m_heading->deleteLater();
+    } else {
+        m_column->insertWidget(0, heading);
+    }
+    m_heading = heading;
+}
+
+void MatnBlock::rebuildReference()
+{
+    if (!m_passage)
+        return;
+    const bool shown = m_store.preferences()->configuration().showReferences;
+    if (m_reference) {
+        m_column->removeWidget(m_reference);
+        m_reference->hide();
+        m_reference->deleteLater();
+        m_reference = nullptr;
+    }
+    if (!shown)
+        return;
+    QWidget* reference = SourceLabels::reference(m_store, m_passage->citationSourceID, m_passage->citation(), m_content);
+    reference->setObjectName(QStringLiteral("matnReference"));
+    m_reference = reference;
+    m_column->addWidget(reference);
+}
+
+void MatnBlock::changeEvent(QEvent* event)
+{
+    Paper::changeEvent(event);
+    // The note starts at the interface's leading edge, next to its symbol,
+    // whatever the direction of its own words.
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignNote();
+}
+
+void MatnBlock::alignNote()
+{
+    m_noteText->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                             | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "library/LibraryRecords.h"
+#include "reader/Paper.h"
+
+#include <QMargins>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class ArabicLabel;
+class EntryText;
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+class ReaderState;
+class ReadingActionDispatcher;
+class StudyStore;
+
+// The heading's size beside a matn of this size: never below 18, and 18 for
+// a size that is not finite.
+double matnHeadingSize(double matnSize);
+
+// The open passage at the top of the reader: its chapter heading, the
+// editorial note, the matn with its notes and, while references are shown,
+// its printed place. The block lies on the matn's paper across the full width
+// and keeps its content within a maximum width, centred. It follows the
+// reader configuration; clicks in it make the matn the active pane.
+class MatnBlock : public Paper {
+    Q_OBJECT
+public:
+    static constexpr int spacing = 14;
+    static constexpr QMargins padding{24, 24, 24, 18};
+
+    MatnBlock(StudyStore& store, ReaderState& state, const ReadingActionDispatcher& dispatcher,
+              QWidget* parent = nullptr);
+
+    void setPassage(const Passage& passage);
+    // Unlimited by default.
+    void setMaximumContentWidth(int width);
+
+    // "chapterHeading"
+    ArabicLabel* heading() const { return m_heading; }
+    // Hidden for an empty note.
+    QWidget* editorialNote() const { return m_note; }
+    // "matn"
+    EntryText* matn() const { return m_matn; }
+    // Absent while references are hidden.
+    QWidget* reference() const { return m_reference; }
+    // The padded content, at most the maximum width.
+    QWidget* content() const { return m_content; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void follow();
+    void rebuildHeading();
+    void rebuildReference();
+    void alignNote();
+
+    StudyStore& m_store;
+    ReaderState& m_state;
+    const ReadingActionDispatcher& m_dispatcher;
+    std::optional<Passage> m_passage;
+    CentredColumn* m_centred;
+    QWidget* m_content;
+    QVBoxLayout* m_column;
+    ArabicLabel* m_heading = nullptr;
+    QWidget* m_note;
+    QLabel* m_noteText;
+    QLabel* m_noteIcon;
+    EntryText* m_matn;
+    QPointer<QWidget> m_reference;
+};

@@ -1,0 +1,357 @@
+#include "ReaderFixture.h"
+
+#include "reader/EntryText.h"
+#include "reader/MatnBlock.h"
+#include "reader/NoteBox.h"
+#include "reader/PaneList.h"
+#include "reader/PaneSplit.h"
+#include "reader/ReaderState.h"
+#include "reader/ReaderToolBar.h"
+#include "reader/ReaderView.h"
+#include "state/AnnotationStore.h"
+#include "state/ReaderPreferences.h"
+#include "views/ArabicLabel.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTest>
+
+#include <limits>
+
+namespace {
+
+// What the reader told its chat panel, and what it asked of the sheet.
+struct StandIns {
+    QStringList panes;
+    int expandedHeight = 0;
+    QList<std::pair<QString, std::optional<Passage>>> sheets;
+};
+
+ReaderFactories standIns(StandIns& seen)
+{
+    ReaderFactories factories;
+    factories.wordSheet = [&seen](StudyStore&, const QString& word, const std::optional<Passage>& passage,
+                                  QWidget* parent) {
+        seen.sheets.append({word, passage});
+        auto* sheet = new QDialog(parent);
+        sheet->setObjectName(QStringLiteral("wordSheet"));
+        return sheet;
+    };
+    factories.chatPanel = [&seen](StudyStore&, QWidget* parent) {
+        ChatPanelHandle handle;
+        handle.widget = new QWidget(parent);
+        handle.widget->setObjectName(QStringLiteral("chatPanel"));
+        handle.widget->setFixedHeight(40);
+        handle.setPanes = [&seen](const QStringList& panes) { seen.panes = panes; };
+        handle.setExpandedHeight = [&seen](int height) { seen.expandedHeight = height; };
+        return handle;
+    };
+    return factories;
+}
+
+QString longText(int words)
+{
+    QStringList text;
+    for (int i = 0; i < words; ++i)
+        text.append(QStringLiteral("الطهارة شرط لصحة الصلاة"));
+    return text.join(u' ');
+}
+
+class ReaderViewTest : public ReaderFixture {
+protected:
+    StandIns seen;
+
+    std::unique_ptr<ReaderView> makeReader(QSize size)
+    {
+        auto reader = std::make_unique<ReaderView>(*store, defaults, standIns(seen));
+        reader->resize(size);
+        reader->show();
+        settle();
+        return reader;
+    }
+
+    void pinned(const QString& panes) { defaults.setValue(PaneList::key, panes); }
+
+    void openPassage(const Passage& passage)
+    {
+        QCoro::waitFor(store->open(passage));
+        settle();
+    }
+};
+
+} // namespace
+
+TEST_F(ReaderViewTest, WithoutAPassageOnlyTheProgressShows)
+{
+    store->setPassage(std::nullopt);
+    auto reader = makeReader({1000, 700});
+    QMainWindow window;
+    window.addToolBar(reader->toolBar());
+    window.setCentralWidget(reader.release());
+    window.show();
+    settle();
+    auto* shown = static_cast<ReaderView*>(window.centralWidget());
+    EXPECT_TRUE(shown->progress()->isVisible());
+    EXPECT_FALSE(shown->chatPanel()->isVisible());
+    EXPECT_FALSE(shown->toolBar()->isVisible());
+    EXPECT_EQ(shown->matnBlock(), nullptr);
+    EXPECT_TRUE(shown->windowTitle().isEmpty());
+
+    openPassage(library->matn[1]);
+    EXPECT_FALSE(shown->progress()->isVisible());
+    EXPECT_TRUE(shown->chatPanel()->isVisible());
+    EXPECT_TRUE(shown->toolBar()->isVisible());
+    EXPECT_EQ(shown->windowTitle(), library->matn[1].chapterTitle);
+    ASSERT_TRUE(shown->matnBlock());
+    EXPECT_EQ(shown->matnBlock()->matn()->content().text, library->matn[1].text);
+}
+
+TEST_F(ReaderViewTest, TheLayoutFollowsTheWidthAndTheReaderStateSurvivesIt)
+{
+    auto reader = makeReader({639, 800});
+    EXPECT_FALSE(reader->isWide());
+    ASSERT_TRUE(reader->column());
+    ASSERT_TRUE(reader->sourcePicker());
+    EXPECT_TRUE(reader->sourcePicker()->isVisible());
+    EXPECT_EQ(reader->split(), nullptr);
+    EXPECT_EQ(seen.panes, QStringList{QStringLiteral("quenor")});
+
+    ReaderState& state = reader->state();
+    state.setHighlighting(true);
+    state.setSelectedWord(WordSelection{QStringLiteral("الطهارة")});
+    NoteDraft draft;
+    draft.target = {QStringLiteral("passage"), library->matn[0].id};
+    draft.range = {0, 3};
+    draft.quote = QStringLiteral("الط");
+    state.setNoteDraft(draft);
+    settle();
+    QPointer<QDialog> sheet = reader->wordSheet();
+    QPointer<NoteBox> box = reader->noteBox();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(box);
+
+    reader->resize(640, 800);
+    settle();
+    EXPECT_TRUE(reader->isWide());
+    ASSERT_TRUE(reader->split());
+    EXPECT_EQ(reader->split()->ids(), (QStringList{QStringLiteral("quenor"), QStringLiteral("lumask")}));
+    EXPECT_EQ(reader->column(), nullptr);
+    EXPECT_EQ(reader->sourcePicker(), nullptr);
+    EXPECT_EQ(seen.panes, (QStringList{QStringLiteral("quenor"), QStringLiteral("lumask")}));
+    EXPECT_TRUE(state.highlighting());
+    EXPECT_TRUE(reader->matnBlock()->matn()->textView()->isHighlighter());
+    EXPECT_EQ(sheet, reader->wordSheet());
+    EXPECT_EQ(box, reader->noteBox());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(state.noteDraft(), draft);
+}
+
+TEST_F(ReaderViewTest, OnePinnedPaneKeepsTheMatnNarrowTwoLetItSpanTheWidth)
+{
+    pinned(QStringLiteral("quenor"));
+    auto reader = makeReader({1280, 800});
+    const QWidget* content = reader->matnBlock()->content();
+    EXPECT_EQ(content->width(), ReaderView::maximumColumnWidth);
+    const int left = content->mapTo(reader->matnBlock(), QPoint(0, 0)).x();
+    EXPECT_NEAR(left, (reader->matnBlock()->width() - content->width()) / 2, 1);
+    // The paper spans the full width all the same.
+    EXPECT_EQ(reader->matnBlock()->width(), reader->matnArea()->viewport()->width());
+
+    pinned(QStringLiteral("quenor,lumask"));
+    settle();
+    EXPECT_EQ(reader->matnBlock()->content()->width(), reader->matnBlock()->width());
+    EXPECT_GT(reader->matnBlock()->width(), ReaderView::maximumColumnWidth);
+}
+
+TEST_F(ReaderViewTest, TheChatPanelTakesItsShareOfTheHeight)
+{
+    EXPECT_EQ(chatExpandedHeight(200), 180);
+    EXPECT_EQ(chatExpandedHeight(600), 330);
+    EXPECT_EQ(chatExpandedHeight(1000), 420);
+
+    auto reader = makeReader({1000, 600});
+    EXPECT_EQ(seen.expandedHeight, 330);
+    reader->resize(1000, 1000);
+    settle();
+    EXPECT_EQ(seen.expandedHeight, 420);
+    EXPECT_EQ(reader->chatPanel()->geometry().bottom(), reader->height() - 1);
+}
+
+TEST_F(ReaderViewTest, ANewPassageStartsEveryScrollAreaAtItsTop)
+{
+    library->matn[1].text = longText(400);
+    for (const QSize size : {QSize(1000, 600), QSize(600, 600)}) {
+        openPassage(library->matn[1]);
+        auto reader = makeReader(size);
+        QList<QScrollArea*> areas = reader->paneAreas();
+        if (reader->matnArea())
+            areas.append(reader->matnArea());
+        bool scrolled = false;
+        for (QScrollArea* area : areas) {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            scrolled = scrolled || area->verticalScrollBar()->value() > 0;
+        }
+        EXPECT_TRUE(scrolled) << size.width();
+        openPassage(library->matn[0]);
+        for (QScrollArea* area : areas)
+            EXPECT_EQ(area->verticalScrollBar()->value(), 0) << area->objectName().toStdString();
+    }
+}
+
+TEST_F(ReaderViewTest, TheHeadingGrowsWithTheMatnButNeverBelowEighteen)
+{
+    EXPECT_EQ(matnHeadingSize(std::numeric_limits<double>::quiet_NaN()), 18);
+    EXPECT_EQ(matnHeadingSize(std::numeric_limits<double>::infinity()), 18);
+    EXPECT_EQ(matnHeadingSize(1e300), 1000);
+
+    auto reader = makeReader({1000, 700});
+    ReaderConfiguration configuration = store->preferences()->configuration();
+    for (const auto& [matnSize, heading] : {std::pair{30.0, 18}, {40.0, 24}, {18.0, 18}}) {
+        configuration.matnSize = matnSize;
+        store->preferences()->setConfiguration(configuration);
+        settle();
+        ArabicLabel* label = reader->matnBlock()->heading();
+        EXPECT_EQ(label->objectName(), QStringLiteral("chapterHeading"));
+        EXPECT_EQ(label->font().pixelSize(), heading) << matnSize;
+        EXPECT_EQ(label->text(), library->matn[0].chapterTitle);
+        EXPECT_EQ(reader->matnBlock()->matn()->content().size, matnSize);
+    }
+}
+
+TEST_F(ReaderViewTest, TheEditorialNoteAndTheReferenceShowOnlyWhenTheyHaveSomethingToSay)
+{
+    library->matn[1].editorialNote = QStringLiteral("في نسخة: «المطلق»");
+    openPassage(library->matn[1]);
+    auto reader = makeReader({1000, 700});
+    EXPECT_TRUE(reader->matnBlock()->editorialNote()->isVisible());
+    ASSERT_TRUE(reader->matnBlock()->reference());
+    EXPECT_TRUE(reader->matnBlock()->reference()->isVisible());
+
+    ReaderConfiguration configuration = store->preferences()->configuration();
+    configuration.showReferences = false;
+    store->preferences()->setConfiguration(configuration);
+    openPassage(library->matn[0]);
+    EXPECT_FALSE(reader->matnBlock()->editorialNote()->isVisible());
+    EXPECT_EQ(reader->matnBlock()->reference(), nullptr);
+}
+
+TEST_F(ReaderViewTest, TheSubtitleIsThePositionInTheSystemsNumbers)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    Passage passage = library->matn[0];
+    passage.position = 12;
+    LibraryStatistics counts;
+    counts.passages = 1234;
+    EXPECT_EQ(positionLabel(passage, std::nullopt, english), QStringLiteral("12"));
+    EXPECT_EQ(positionLabel(passage, counts, english), QStringLiteral("12 of 1,234"));
+    AppLanguages::setCurrent(AppLanguage::arabic);
+    EXPECT_EQ(positionLabel(passage, counts, english), QStringLiteral("12 من 1,234"));
+}
+
+TEST_F(ReaderViewTest, TheWordSheetOpensOncePerWordAndClosingItClearsTheWord)
+{
+    auto reader = makeReader({1000, 700});
+    store->setLanguage(AppLanguage::arabic);
+    reader->state().setSelectedWord(WordSelection{QStringLiteral("الماء")});
+    settle();
+    QPointer<QDialog> sheet = reader->wordSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(seen.sheets.size(), 1);
+    EXPECT_EQ(seen.sheets[0].first, QStringLiteral("الماء"));
+    EXPECT_EQ(seen.sheets[0].second, library->matn[0]);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(sheet->isVisible());
+
+    reader->state().setSelectedWord(WordSelection{QStringLiteral("الماء")});
+    EXPECT_EQ(seen.sheets.size(), 1);
+
+    sheet->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(reader->state().selectedWord(), std::nullopt);
+    EXPECT_TRUE(sheet.isNull());
+}
+
+TEST_F(ReaderViewTest, TheNoteBoxLiesOverTheReaderWhileADraftExists)
+{
+    auto reader = makeReader({1000, 700});
+    NoteDraft draft;
+    draft.target = {QStringLiteral("passage"), library->matn[0].id};
+    draft.range = {0, 3};
+    reader->state().setNoteDraft(draft);
+    settle();
+    QPointer<NoteBox> box = reader->noteBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->parentWidget(), reader.get());
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(reader->state().noteDraft(), std::nullopt);
+    EXPECT_TRUE(box.isNull());
+}
+
+TEST_F(ReaderViewTest, AFailureOfTheNotesStoreShowsInARedLine)
+{
+    const QString folder = dir.filePath(QStringLiteral("NotAFile.store"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    StudyStore::Services broken = services();
+    broken.notesPath = folder;
+    store = std::make_unique<StudyStore>(defaults, broken);
+    QCoro::waitFor(store->start());
+    openPassage(library->matn[0]);
+    ASSERT_FALSE(store->annotations()->error().isEmpty());
+    auto reader = makeReader({1000, 700});
+    EXPECT_TRUE(reader->errorLine()->isVisible());
+    EXPECT_EQ(reader->errorLine()->text(), store->annotations()->error());
+    EXPECT_EQ(reader->errorLine()->textFormat(), Qt::PlainText);
+    EXPECT_LT(reader->errorLine()->geometry().bottom(), reader->split()->mapTo(reader.get(), QPoint(0, 0)).y());
+}
+
+TEST_F(ReaderViewTest, ALongPassageScrollsInsteadOfGrowingTheWindow)
+{
+    auto reader = makeReader({1000, 700});
+    const QSize before = reader->minimumSizeHint();
+    library->matn[1].text = longText(600);
+    openPassage(library->matn[1]);
+    EXPECT_EQ(reader->minimumSizeHint(), before);
+    ASSERT_GT(reader->matnBlock()->heightForWidth(1000), 3 * 700);
+
+    // The panes keep a third of the height; the matn's last line can be reached.
+    QScrollArea* matn = reader->matnArea();
+    EXPECT_GE(reader->split()->height(), (reader->split()->height() + matn->height()) / 3);
+    QScrollBar* bar = matn->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    const QWidget* text = reader->matnBlock()->matn();
+    EXPECT_LE(text->mapTo(matn->viewport(), QPoint(0, text->height())).y(), matn->viewport()->height());
+
+    // A short passage again takes only the height it needs.
+    openPassage(library->matn[0]);
+    settle();
+    EXPECT_EQ(matn->height(), reader->matnBlock()->heightForWidth(matn->width()));
+    EXPECT_EQ(bar->maximum(), 0);
+}
+
+TEST_F(ReaderViewTest, TheNarrowPickerStaysAtTheTopOnceItsPlaceHasScrolledPast)
+{
+    library->matn[1].text = longText(200);
+    for (qint64 id = 300; id < 310; ++id)
+        library->linked[2].append(FakeStudyLibrary::makeUnit(id, QStringLiteral("quenor"), 1, id,
+                                                             QStringLiteral("source-checked"), longText(40)));
+    openPassage(library->matn[1]);
+    auto reader = makeReader({600, 500});
+    QScrollArea* column = reader->column();
+    QWidget* picker = reader->sourcePicker();
+    ASSERT_TRUE(column);
+    ASSERT_TRUE(picker);
+    const int below = picker->y();
+    EXPECT_EQ(below, reader->matnBlock()->height());
+    column->verticalScrollBar()->setValue(below / 2);
+    EXPECT_EQ(picker->y(), below - below / 2);
+    column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
+    EXPECT_EQ(picker->y(), 0);
+    EXPECT_EQ(picker->width(), column->viewport()->width());
+}
