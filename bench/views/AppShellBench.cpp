@@ -1,7 +1,10 @@
-// The main window's costs: starting cold, laying out a chapter, rebuilding the
-// sidebar and switching the language with a chapter and the reader open.
+// The main window's costs: starting cold (until the sidebar is built, and
+// until the home screen's contents are drawn), laying out a chapter,
+// rebuilding the sidebar, switching the language with a chapter and the reader
+// open, and the resident memory that reading 200 passages in turn leaves.
 #include "app/ChapterView.h"
 #include "app/ContentView.h"
+#include "app/HomeView.h"
 #include "app/MainWindow.h"
 #include "app/NavigationStack.h"
 #include "app/SidebarView.h"
@@ -12,11 +15,17 @@
 #include "views/PassageRow.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
 #include <QListView>
 #include <QStringListModel>
 #include <QTemporaryDir>
 
+#include <QCoroTask>
+
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 namespace {
 
@@ -54,20 +63,46 @@ struct BenchStore {
     }
 };
 
-void coldStart(benchmark::State& state, bool generated)
+// How far a cold start goes before it counts as done.
+enum class Started {
+    sidebarBuilt, // start-up done, the sidebar built
+    homeDrawn,    // also the home screen's contents laid out and drawn
+};
+
+const QSize windowSize{1280, 800};
+
+// The home screen at the root of the window's stack, once built.
+HomeView* homeOf(const MainWindow& window)
+{
+    const NavigationStack* stack = window.content()->stack();
+    return stack ? qobject_cast<HomeView*>(stack->rootPage()) : nullptr;
+}
+
+void coldStart(benchmark::State& state, bool generated, Started until)
 {
     const std::optional<QString> library = libraryPath(generated);
     if (!library) {
         state.SkipWithError("SORVIK_BENCH_LIBRARY is not set");
         return;
     }
+    QImage image(windowSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         BenchStore made(library);
         MainWindow window(*made.store);
         window.setAttribute(Qt::WA_DontShowOnScreen);
+        if (until == Started::homeDrawn)
+            window.resize(windowSize);
         window.show();
         settleUntil([&] { return !made.store->loading(); });
         benchmark::DoNotOptimize(window.content()->sidebar()->model()->rowCount());
+        if (until == Started::homeDrawn) {
+            settleUntil([&] {
+                const HomeView* home = homeOf(window);
+                return home && home->shown() == HomeContent::State::library && !home->rows().isEmpty();
+            });
+            window.render(&image);
+            benchmark::DoNotOptimize(image.constBits());
+        }
         state.PauseTiming();
         window.close();
         made.store.reset();
@@ -191,10 +226,91 @@ void LanguageSwitch(benchmark::State& state)
     QCoreApplication::processEvents();
 }
 
-void ColdStartSample(benchmark::State& state) { coldStart(state, false); }
+
+// The process's resident memory (VmRSS) in bytes.
+double residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+    }
+    return 0;
+}
+
+// Heap bytes in use over every arena, mapped blocks included.
+double heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+QCoro::Task<> openPassage(StudyStore& store, Passage passage, bool& done)
+{
+    co_await store.open(passage);
+    done = true;
+}
+
+// The main window on the generated library with the reader on top: each of
+// 200 passages opened in turn as a click on a result does, its units loaded,
+// the window laid out and drawn. The growth is counted from the reader
+// showing the first passage, so it holds what reading leaves behind (caches,
+// documents, widgets), not what the reader's first showing builds.
+void ReadingMemory200(benchmark::State& state)
+{
+    constexpr qsizetype count = 200;
+    const std::optional<QString> library = libraryPath(true);
+    if (!library) {
+        state.SkipWithError("SORVIK_BENCH_LIBRARY is not set");
+        return;
+    }
+    const QList<Passage> passages = somePassages(count + 1);
+    BenchStore made(library);
+    MainWindow window(*made.store);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(windowSize);
+    window.show();
+    settleUntil([&] { return !made.store->loading(); });
+    QImage image(windowSize, QImage::Format_ARGB32_Premultiplied);
+    const auto read = [&](const Passage& passage) {
+        bool done = false;
+        openPassage(*made.store, passage, done);
+        settleUntil([&] { return done; });
+        QCoreApplication::processEvents();
+        // What the window let go with deleteLater, as the running event loop
+        // would delete it; processEvents alone leaves it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    };
+    read(passages.first());
+    if (!made.store->isReading()) {
+        state.SkipWithError("the reader is not on top");
+        return;
+    }
+    const double resident = residentBytes();
+    const double heap = heapBytes();
+    const qsizetype widgets = QApplication::allWidgets().size();
+    for (auto _ : state) {
+        for (qsizetype i = 1; i <= count; ++i)
+            read(passages[i]);
+    }
+    constexpr double megabyte = 1024.0 * 1024.0;
+    state.counters["grown_MB"] = (residentBytes() - resident) / megabyte;
+    state.counters["heap_grown_MB"] = (heapBytes() - heap) / megabyte;
+    state.counters["widgets_grown"] = double(QApplication::allWidgets().size() - widgets);
+    window.close();
+    QCoreApplication::processEvents();
+}
+
+void ColdStartSample(benchmark::State& state) { coldStart(state, false, Started::sidebarBuilt); }
 void ColdStartSample_reference(benchmark::State& state) { coldStartReference(state, false); }
-void ColdStartGenerated(benchmark::State& state) { coldStart(state, true); }
+void ColdStartGenerated(benchmark::State& state) { coldStart(state, true, Started::sidebarBuilt); }
 void ColdStartGenerated_reference(benchmark::State& state) { coldStartReference(state, true); }
+void StartToHomeSample(benchmark::State& state) { coldStart(state, false, Started::homeDrawn); }
+void StartToHomeGenerated(benchmark::State& state) { coldStart(state, true, Started::homeDrawn); }
 
 } // namespace
 
@@ -202,8 +318,11 @@ BENCHMARK(ColdStartSample)->Unit(benchmark::kMillisecond);
 BENCHMARK(ColdStartSample_reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(ColdStartGenerated)->Unit(benchmark::kMillisecond);
 BENCHMARK(ColdStartGenerated_reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartToHomeSample)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartToHomeGenerated)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChapterLayout100)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChapterLayout100_reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(SidebarRebuild500)->Unit(benchmark::kMillisecond);
 BENCHMARK(SidebarRebuild500_reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(LanguageSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadingMemory200)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
