@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QListView>
+#include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -119,13 +120,15 @@ QCoro::Task<> ChapterView::load()
     const StudyStore::Repository library = m_store.repository();
     if (library) {
         m_loading = true;
+        const QPointer<ChapterView> alive(this);
         try {
-            // Resumes only while this screen exists.
             const QList<Passage> passages = co_await whileAlive(*this, library->passages(m_chapter.id));
             m_model->setPassages(passages);
         } catch (const LibraryError& failure) {
             m_store.setError(failure.description());
         } catch (const CancelledError&) {
+            if (!alive)
+                co_return; // the screen closed during the call
         }
         m_loading = false;
     }

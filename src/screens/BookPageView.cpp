@@ -133,7 +133,11 @@ QCoro::Task<> BookPageView::load()
         co_return;
     const quint64 number = ++m_loadNumber;
     const BookHit page = shown();
-    const auto stillWanted = [this, number, id = page.id()] { return number == m_loadNumber && shown().id() == id; };
+    // A page closed during a call ends the run with CancelledError, and is gone by then.
+    const QPointer<BookPageView> alive(this);
+    const auto stillWanted = [this, alive, number, id = page.id()] {
+        return alive && number == m_loadNumber && shown().id() == id;
+    };
     const auto nearPosition = [this] { return m_store.passage() ? m_store.passage()->position : qint64(1); };
     try {
         const QList<Passage> passages = co_await whileAlive(*this, library->savedPassages(page.passageIDs));
@@ -166,6 +170,7 @@ QCoro::Task<> BookPageView::turn(bool forward)
         co_return;
     m_turning = true;
     updateActions();
+    const QPointer<BookPageView> alive(this);
     try {
         const QList<qint64> ids = co_await whileAlive(*this, library->passageIDs(target->id));
         m_previous.reset();
@@ -178,6 +183,8 @@ QCoro::Task<> BookPageView::turn(bool forward)
         updateActions();
         startLoad();
     } catch (...) {
+        if (!alive)
+            co_return;
         m_store.setError(StudyStore::describe(std::current_exception()));
         m_turning = false;
         updateActions();

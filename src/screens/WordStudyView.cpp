@@ -416,7 +416,7 @@ QCoro::Task<> WordStudyView::lookup(std::shared_ptr<std::atomic_bool> cancelled)
         m_searching = false;
         render();
     } catch (...) {
-        if (cancelled->load())
+        if (!alive || cancelled->load())
             co_return;
         m_error = StudyStore::describe(std::current_exception());
         m_searching = false;

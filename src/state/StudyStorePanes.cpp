@@ -3,6 +3,8 @@
 #include "state/ReaderPreferences.h"
 #include "state/WhileAlive.h"
 
+#include <QPointer>
+
 #include <cstdlib>
 #include <limits>
 
@@ -76,8 +78,10 @@ QCoro::Task<> StudyStore::step(bool forward, std::optional<QString> sourceID)
     setStepping(true);
     const QString pane = sourceID.value_or(m_activePane);
     setActivePane(pane);
+    const QPointer<StudyStore> alive(this);
     co_await stepPane(forward, pane);
-    setStepping(false);
+    if (alive)
+        setStepping(false);
 }
 
 QCoro::Task<> StudyStore::stepPane(bool forward, QString pane)
@@ -85,13 +89,18 @@ QCoro::Task<> StudyStore::stepPane(bool forward, QString pane)
     const Passage current = *m_passage;
     const Repository library = m_repository;
     const auto stillOn = [this](qint64 passageID) { return m_passage && m_passage->id == passageID; };
+    const QPointer<StudyStore> alive(this);
+    const auto report = [&](std::exception_ptr failure) {
+        if (alive)
+            setError(describe(failure));
+    };
 
     if (pane == matnPane) {
         std::optional<Passage> next;
         try {
             next = co_await whileAlive(*this, library->adjacentPassage(current.position, forward));
         } catch (...) {
-            setError(describe(std::current_exception()));
+            report(std::current_exception());
             co_return;
         }
         if (next && stillOn(current.id))
@@ -121,7 +130,7 @@ QCoro::Task<> StudyStore::stepPane(bool forward, QString pane)
         found = co_await whileAlive(*this,
                                    library->adjacentBookPage(pane, startID, forward, current.position, checkedOnly));
     } catch (...) {
-        setError(describe(std::current_exception()));
+        report(std::current_exception());
         co_return;
     }
     if (!found || !stillOn(current.id))
@@ -134,7 +143,7 @@ QCoro::Task<> StudyStore::stepPane(bool forward, QString pane)
         try {
             linked = co_await whileAlive(*this, library->passage(*found->passageID));
         } catch (...) {
-            setError(describe(std::current_exception()));
+            report(std::current_exception());
             co_return;
         }
         // The user may have opened another passage while the lookup ran; the
@@ -143,7 +152,7 @@ QCoro::Task<> StudyStore::stepPane(bool forward, QString pane)
             co_return;
         if (linked) {
             co_await open(*linked);
-            if (!stillOn(linked->id))
+            if (!alive || !stillOn(linked->id))
                 co_return;
         }
     }

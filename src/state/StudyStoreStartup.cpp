@@ -37,9 +37,12 @@ QCoro::Task<> StudyStore::start()
 
     m_openingLibrary = true;
     Repository library;
+    const QPointer<StudyStore> alive(this);
     try {
         library = co_await whileAlive(*this, m_services.openLibrary());
     } catch (...) {
+        if (!alive)
+            co_return;
         m_openingLibrary = false; // the next start-up tries again
         setError(describe(std::current_exception()));
         setLoading(false);
@@ -48,7 +51,6 @@ QCoro::Task<> StudyStore::start()
     m_openingLibrary = false;
     setRepository(library);
 
-    const QPointer<StudyStore> alive(this);
     try {
         const QList<qint64> migrated = co_await whileAlive(*this, library->migratedPassageIDs(m_savedIDs.values()));
         setSavedIDs(QSet<qint64>(migrated.cbegin(), migrated.cend()));
@@ -78,9 +80,11 @@ QCoro::Task<> StudyStore::start()
             }
         }
     } catch (...) {
-        setError(describe(std::current_exception()));
+        if (alive)
+            setError(describe(std::current_exception()));
     }
-    setLoading(false);
+    if (alive)
+        setLoading(false);
 }
 
 QCoro::Task<> StudyStore::open(Passage passage)
@@ -111,10 +115,12 @@ QCoro::Task<> StudyStore::open(qint64 id)
     if (!library)
         co_return;
     std::optional<Passage> found;
+    const QPointer<StudyStore> alive(this);
     try {
         found = co_await whileAlive(*this, library->passage(id));
     } catch (...) {
-        setError(describe(std::current_exception()));
+        if (alive)
+            setError(describe(std::current_exception()));
         co_return;
     }
     if (found)

@@ -3,15 +3,19 @@
 #include "library/MatnHighlighter.h"
 #include "state/WhileAlive.h"
 
+#include <QPointer>
+
 QCoro::Task<> StudyStore::loadCommentaries(Passage passage)
 {
     QList<Commentary> units;
     if (const Repository library = m_repository) {
+        const QPointer<StudyStore> alive(this);
         try {
             units = co_await whileAlive(*this, library->commentaries(passage.id));
         } catch (...) {
             // Reported even when the user has moved on meanwhile.
-            setError(describe(std::current_exception()));
+            if (alive)
+                setError(describe(std::current_exception()));
             co_return;
         }
     }

@@ -3,18 +3,72 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
 #include <QPainter>
 #include <QTextLayout>
+
+#include <utility>
+
+namespace {
+
+// Every passage row asks for its font as it is measured and as it is painted.
+// Whether a family is installed is a font-database query (fontconfig
+// underneath) that cost more than the row's own layout, and a fresh font must
+// find its engine again; so the fonts are kept by family and size until the
+// installed fonts (an imported font) or the application's font change.
+class FontCache {
+public:
+    QFont font(const QString& family, int pixelSize)
+    {
+        watchFontDatabase();
+        const QFont base = QApplication::font();
+        if (base != m_base) {
+            m_fonts.clear();
+            m_base = base;
+        }
+        const Key key{family, pixelSize};
+        if (const auto found = m_fonts.constFind(key); found != m_fonts.cend())
+            return *found;
+        QFont result = base;
+        if (QFontDatabase::hasFamily(family))
+            result.setFamilies({family});
+        result.setPixelSize(pixelSize);
+        if (m_fonts.size() >= maximumFonts)
+            m_fonts.clear();
+        m_fonts.insert(key, result);
+        return result;
+    }
+
+private:
+    using Key = std::pair<QString, int>;
+    static constexpr qsizetype maximumFonts = 64;
+
+    void watchFontDatabase()
+    {
+        if (m_watched == qGuiApp)
+            return;
+        m_fonts.clear();
+        m_watched = qGuiApp;
+        if (qGuiApp)
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [this] { m_fonts.clear(); });
+    }
+
+    QPointer<QGuiApplication> m_watched;
+    QFont m_base;
+    QHash<Key, QFont> m_fonts;
+};
+
+} // namespace
 
 namespace ArabicLines {
 
 QFont font(const QString& family, qreal pixelSize)
 {
-    QFont result = QApplication::font();
-    if (QFontDatabase::hasFamily(family))
-        result.setFamilies({family});
-    result.setPixelSize(qMax(1, qRound(pixelSize)));
-    return result;
+    // Widgets live on the main thread only, and so does this cache.
+    static FontCache cache;
+    return cache.font(family, qMax(1, qRound(pixelSize)));
 }
 
 QStringList lines(const QString& text, const QFont& font, int width, int lineLimit)

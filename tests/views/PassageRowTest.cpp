@@ -1,11 +1,14 @@
 #include "views/ArabicLabel.h"
 #include "views/PassageRow.h"
 
+#include "library/Resources.h"
 #include "state/AppAppearance.h"
 #include "state/AppLanguage.h"
 #include "support/widgets/Screenshots.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
@@ -84,6 +87,48 @@ TEST(PassageRow, TheTextStopsAtItsLineLimit)
 }
 
 // The Arabic text sits at the right edge whatever the interface direction.
+// The rows keep their fonts between look-ups; a font imported meanwhile, a
+// font removed or a new application font must still show at once.
+TEST(PassageRow, TheReadingFontFollowsTheFamilySizeAndTheInstalledFonts)
+{
+    const QString applicationFamily = QApplication::font().family();
+    EXPECT_EQ(ArabicLines::font(QStringLiteral("Amiri"), 21).family(), QStringLiteral("Amiri"));
+    EXPECT_EQ(ArabicLines::font(QStringLiteral("Amiri"), 21).pixelSize(), 21);
+    EXPECT_EQ(ArabicLines::font(QStringLiteral("Amiri"), 30.4).pixelSize(), 30);
+
+    // Amiri under a name no system has: its names are stored only as UTF-16.
+    QFile file(*Resources::file(QStringLiteral("Amiri-Regular.ttf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray data = file.readAll();
+    const auto utf16 = [](const QString& name) {
+        return QByteArray(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+    };
+    QByteArray amiri = utf16(QStringLiteral("Amiri")), renamed = utf16(QStringLiteral("Qzrvk"));
+    for (QByteArray* name : {&amiri, &renamed}) {
+        for (qsizetype i = 0; i < name->size(); i += 2)
+            std::swap((*name)[i], (*name)[i + 1]); // big-endian, as fonts store it
+    }
+    ASSERT_TRUE(data.contains(amiri));
+    data.replace(amiri, renamed);
+    const QString family = QStringLiteral("Qzrvk");
+    ASSERT_FALSE(QFontDatabase::hasFamily(family));
+    EXPECT_EQ(ArabicLines::font(family, 21).family(), applicationFamily);
+
+    const int id = QFontDatabase::addApplicationFontFromData(data);
+    ASSERT_NE(id, -1);
+    EXPECT_EQ(ArabicLines::font(family, 21).family(), family) << "imported";
+    QFontDatabase::removeApplicationFont(id);
+    EXPECT_EQ(ArabicLines::font(family, 21).family(), applicationFamily) << "removed";
+
+    const QFont before = QApplication::font();
+    QFont changed = before;
+    changed.setFamilies({QStringLiteral("Amiri")});
+    QApplication::setFont(changed);
+    EXPECT_EQ(ArabicLines::font(family, 21).family(), QStringLiteral("Amiri")) << "the application's font";
+    QApplication::setFont(before);
+    EXPECT_EQ(ArabicLines::font(family, 21).family(), applicationFamily);
+}
+
 TEST(PassageRow, ArabicLabelIsRightAlignedInBothDirections)
 {
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
