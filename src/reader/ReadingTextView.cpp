@@ -33,7 +33,10 @@ ReadingTextView::ReadingTextView(const CommentarySource& commentaries, QWidget* 
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(QTextEdit::WidgetWidth);
+    // Wrapped at the width the view sets itself (see wrapAt), so a resize to a
+    // width already laid out by heightForWidth lays nothing out again.
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setLineWrapColumnOrWidth(std::max(1, viewport()->width()));
     // The pane's paper shows through.
     viewport()->setAutoFillBackground(false);
     // Arabic text keeps its direction in an English interface too.
@@ -82,7 +85,6 @@ void ReadingTextView::rebuildDocument(bool keepSelection)
     setTextCursor(cursor);
 
     m_heights.clear();
-    m_measure.reset();
     updateGeometry();
     viewport()->update();
     reportAnchors();
@@ -109,21 +111,22 @@ int ReadingTextView::heightForWidth(int width) const
     if (const auto found = m_heights.constFind(width); found != m_heights.cend())
         return *found;
     const QMargins margins = contentsMargins() + viewportMargins();
-    const qreal textWidth = std::max(0, width - margins.left() - margins.right());
-    qreal documentHeight = 0;
-    if (document()->textWidth() == textWidth) {
-        // Already laid out at this width: the height is there to read.
-        documentHeight = document()->size().height();
-    } else {
-        // Laying out the shown document at another width would move what is on
-        // screen and set off another layout pass: measure a copy, made once per
-        // document (copying lays the shown document out again), since a pane
-        // being resized asks at every new width.
-        if (!m_measure)
-            m_measure.reset(document()->clone());
-        m_measure->setTextWidth(textWidth);
-        documentHeight = m_measure->size().height();
+    const int textWidth = std::max(1, width - margins.left() - margins.right());
+    // A layout asks for the height at the width it is about to give the view,
+    // so the shown document itself is laid out at that width: the resize that
+    // follows finds it done, and each width is shaped once rather than in a
+    // copy and again on screen. A width asked for and then not given is put
+    // back before the text is painted or hit.
+    auto* self = const_cast<ReadingTextView*>(this);
+    self->wrapAt(textWidth);
+    if (isVisible() && textWidth != viewport()->width() && !m_wrapCheckPending) {
+        m_wrapCheckPending = true;
+        QMetaObject::invokeMethod(self, [self] {
+            self->m_wrapCheckPending = false;
+            self->wrapAtViewport();
+        }, Qt::QueuedConnection);
     }
+    const qreal documentHeight = document()->size().height();
     const int height = int(std::ceil(documentHeight)) + margins.top() + margins.bottom();
     m_heights.insert(width, height);
     return height;
@@ -145,8 +148,17 @@ void ReadingTextView::changeEvent(QEvent* event)
         rebuildDocument();
 }
 
+void ReadingTextView::wrapAt(int textWidth)
+{
+    if (lineWrapColumnOrWidth() != textWidth || document()->textWidth() != textWidth)
+        setLineWrapColumnOrWidth(textWidth);
+}
+
+void ReadingTextView::wrapAtViewport() { wrapAt(std::max(1, viewport()->width())); }
+
 void ReadingTextView::paintEvent(QPaintEvent* event)
 {
+    wrapAtViewport();
     QTextEdit::paintEvent(event);
     QPainter painter(viewport());
     drawNoteUnderlines(painter);
@@ -393,12 +405,14 @@ void ReadingTextView::perform(ReadingCommand command)
 void ReadingTextView::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
+    wrapAtViewport();
     reportAnchors();
 }
 
 void ReadingTextView::showEvent(QShowEvent* event)
 {
     QTextEdit::showEvent(event);
+    wrapAtViewport();
     reportAnchors();
 }
 

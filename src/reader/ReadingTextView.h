@@ -97,6 +97,9 @@ protected:
 
 private:
     void drawNoteUnderlines(QPainter& painter) const;
+    // Lays the text out at this width unless it already is.
+    void wrapAt(int textWidth);
+    void wrapAtViewport();
 
     bool highlighterMode() const { return m_highlighter && m_annotatable && m_onAction; }
     void send(const ReadingAction& action) const { m_onAction.send(action); }
@@ -133,6 +136,5 @@ private:
     QHash<QUuid, qreal> m_reported;
     // Heights measured for this document, by width.
     mutable QHash<int, int> m_heights;
-    // The copy of the document measured at other widths.
-    mutable std::unique_ptr<QTextDocument> m_measure;
+    mutable bool m_wrapCheckPending = false;
 };

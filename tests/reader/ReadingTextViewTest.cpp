@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -245,6 +246,7 @@ TEST(ReadingTextView, StartsAtTheRightEdgeInBothApplicationDirections)
         ReadingTextView view;
         view.setInputs(commentaryInputs(), amiri);
         view.resize(2000, view.heightForWidth(2000));
+        view.show();
         QTextCursor start(view.document());
         start.setPosition(0);
         EXPECT_GE(view.cursorRect(start).center().x(), view.viewport()->width() - 3);
@@ -255,18 +257,35 @@ TEST(ReadingTextView, StartsAtTheRightEdgeInBothApplicationDirections)
     }
 }
 
-TEST(ReadingTextView, MeasuresItsHeightWithoutTouchingWhatIsShown)
+// A layout asks for the height at the width it then gives: the text is laid
+// out once for both. A width asked for and not given is not left on screen.
+TEST(ReadingTextView, LaysOutEachWidthOnceAndNeverShowsAWidthItWasNotGiven)
 {
     ReadingTextView view;
     view.setInputs(commentaryInputs(), amiri);
     view.resize(700, 400);
     view.show();
+    QCoreApplication::processEvents();
     const qreal shownWidth = view.document()->textWidth();
     const int narrow = view.heightForWidth(220);
-    EXPECT_EQ(view.document()->textWidth(), shownWidth);
     EXPECT_GT(narrow, view.heightForWidth(700));
+    EXPECT_EQ(narrow, view.heightForWidth(220));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.document()->textWidth(), shownWidth) << "put back by the next turn of the loop";
+    view.heightForWidth(300);
+    const QImage painted = view.grab().toImage();
+    EXPECT_EQ(view.document()->textWidth(), shownWidth) << "put back before painting";
+    view.resize(700, 400);
+    EXPECT_EQ(view.grab().toImage(), painted);
 
+    QSignalSpy layouts(view.document()->documentLayout(), &QAbstractTextDocumentLayout::update);
+    const int height = view.heightForWidth(260);
+    EXPECT_EQ(layouts.count(), 1);
+    view.resize(260, height);
+    EXPECT_EQ(layouts.count(), 1) << "laid out once, when its height was asked";
+    EXPECT_EQ(height, int(std::ceil(view.document()->size().height())));
     view.resize(220, narrow);
+    EXPECT_EQ(layouts.count(), 2) << "a width measured before: laid out as it is given";
     EXPECT_EQ(narrow, int(std::ceil(view.document()->size().height())));
 }
 
