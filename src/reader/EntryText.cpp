@@ -142,7 +142,10 @@ int EntryText::heightForWidth(int width) const
 
 QSize EntryText::sizeHint() const
 {
-    const int width = m_view->sizeHint().width();
+    // Once the entry has a width, the height there is the one already laid
+    // out; a text laid out at the view's own preferred width would be laid
+    // out again at the entry's.
+    const int width = testAttribute(Qt::WA_Resized) ? this->width() : m_view->sizeHint().width();
     return {width, heightForWidth(width)};
 }
 
