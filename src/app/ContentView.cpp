@@ -4,6 +4,7 @@
 #include "app/NavigationStack.h"
 #include "app/SidebarView.h"
 #include "app/WelcomeSheet.h"
+#include "chat/views/StudyChatPanel.h"
 #include "library/SorvikEdition.h"
 #include "reader/ReaderView.h"
 #include "screens/WordStudyView.h"
@@ -99,6 +100,11 @@ QWidget* ContentView::makeScreen(const Route& route)
         ReaderFactories factories;
         factories.wordSheet = [](StudyStore& store, const QString& word, const std::optional<Passage>& passage,
                                  QWidget* parent) -> QDialog* { return new WordStudyView(store, word, passage, parent); };
+        factories.chatPanel = [](StudyStore& store, QWidget* parent) {
+            auto* panel = new StudyChatPanel(store, parent);
+            return ChatPanelHandle{panel, [panel](const QStringList& panes) { panel->setPanes(panes); },
+                                   [panel](int height) { panel->setExpandedHeight(height); }};
+        };
         return new ReaderView(m_store, m_store.defaults(), std::move(factories));
     }
     return placeholder(QStringLiteral("Book Page"), std::get<BookHit>(route.destination).unit.title);

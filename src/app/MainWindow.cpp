@@ -6,6 +6,8 @@
 #include "state/StudyStore.h"
 
 #include <QAction>
+#include <QScreen>
+#include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
 
@@ -17,7 +19,11 @@ MainWindow::MainWindow(StudyStore& store, QWidget* parent)
 {
     setCentralWidget(m_content);
     setMinimumSize(minimumWindowSize);
-    resize(defaultWindowSize);
+    if (const QScreen* shownOn = screen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, openingSize(shownOn->availableSize()),
+                                        shownOn->availableGeometry()));
+    else
+        resize(defaultWindowSize);
 
     auto* toolbar = addToolBar(QString());
     toolbar->setObjectName(QStringLiteral("navigation"));
@@ -41,6 +47,15 @@ MainWindow::MainWindow(StudyStore& store, QWidget* parent)
     connect(&store, &StudyStore::languageChanged, this, &MainWindow::relabel, Qt::QueuedConnection);
     relabel();
 }
+
+QSize MainWindow::openingSize(const QSize& available)
+{
+    return defaultWindowSize.boundedTo(available).expandedTo(minimumWindowSize);
+}
+
+bool MainWindow::sidebarShown() const { return !m_content->splitter()->widget(0)->isHidden(); }
+
+void MainWindow::setSidebarShown(bool shown) { m_content->splitter()->widget(0)->setVisible(shown); }
 
 void MainWindow::relabel()
 {

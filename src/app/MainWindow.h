@@ -18,8 +18,15 @@ public:
 
     explicit MainWindow(StudyStore& store, QWidget* parent = nullptr);
 
+    // The size a new window opens at on a screen of this size: the default,
+    // made smaller to fit, never below the minimum.
+    static QSize openingSize(const QSize& available);
+
     ContentView* content() const { return m_content; }
     QAction* backAction() const { return m_back; }
+
+    bool sidebarShown() const;
+    void setSidebarShown(bool shown);
 
 private:
     void relabel();

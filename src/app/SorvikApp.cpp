@@ -1,11 +1,16 @@
 #include "app/SorvikApp.h"
 
+#include "app/AppCommands.h"
 #include "app/MainWindow.h"
+#include "chat/views/StudyChatPanel.h"
+#include "screens/SettingsForm.h"
 #include "state/StudyStore.h"
 #include "views/InterfaceLanguage.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QMessageBox>
 
 SorvikApp::SorvikApp()
     : SorvikApp(std::make_unique<StudyStore>(Defaults::standard(), StudyStore::Services::standard()))
@@ -13,15 +18,39 @@ SorvikApp::SorvikApp()
 }
 
 SorvikApp::SorvikApp(std::unique_ptr<StudyStore> store)
+    : SorvikApp(std::move(store), Services{})
+{
+}
+
+SorvikApp::SorvikApp(std::unique_ptr<StudyStore> store, Services services)
     : m_store(std::move(store))
+    , m_updater(std::make_unique<UpdateController>(std::move(services.releaseFeed)))
+    , m_keyStore(std::move(services.keyStore))
 {
     followInterfaceLanguage(*m_store);
+    // The chat panel sits below the settings screens, so its settings sheet
+    // is handed the form from here.
+    StudyChatPanel::setDefaultSettingsContent([](StudyStore& store) { return new SettingsForm(store); });
+    connect(m_store.get(), &StudyStore::languageChanged, m_updater.get(), &UpdateController::relabel);
+    AppCommands::Handlers handlers;
+    handlers.newWindow = [this] { newWindow(); };
+    handlers.showSettings = [this] { showSettings(); };
+    handlers.checkForUpdates = [this] { m_updater->checkForUpdates(); };
+    handlers.quit = [this] { quit(); };
+    handlers.currentWindow = [this] { return currentWindow(); };
+    m_commands = std::make_unique<AppCommands>(*m_store, std::move(handlers));
 }
 
 SorvikApp::~SorvikApp()
 {
-    for (const QPointer<MainWindow>& window : m_windows)
+    for (const QPointer<QWidget>& window : m_windows)
         delete window.data();
+    // Closed ones too, whose deletion may not have come yet: none may outlive the store.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* settings = qobject_cast<SettingsWindow*>(widget); settings && &settings->store() == m_store.get())
+            delete settings;
+    m_commands.reset();
+    m_updater.reset();
 }
 
 MainWindow* SorvikApp::newWindow()
@@ -29,24 +58,48 @@ MainWindow* SorvikApp::newWindow()
     auto* window = new MainWindow(*m_store);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->installEventFilter(this);
+    m_commands->addMenus(window);
     m_windows.append(window);
     m_lastActive = window;
     window->show();
     return window;
 }
 
+MainWindow* SorvikApp::currentWindow() const
+{
+    if (auto* active = qobject_cast<MainWindow*>(QApplication::activeWindow()); active && windows().contains(active))
+        return active;
+    if (auto* last = qobject_cast<MainWindow*>(m_lastActive.data()))
+        return last;
+    const QList<MainWindow*> open = windows();
+    return open.isEmpty() ? nullptr : open.last();
+}
+
+SettingsWindow* SorvikApp::showSettings(SettingsWindow::Tab tab) { return SettingsWindow::open(*m_store, tab, m_keyStore); }
+
+void SorvikApp::quit()
+{
+    for (MainWindow* window : windows())
+        window->close();
+    if (SettingsWindow* settings = SettingsWindow::find(*m_store))
+        settings->close();
+    if (QMessageBox* dialog = m_updater->dialog())
+        dialog->close();
+    QCoreApplication::quit();
+}
+
 QList<MainWindow*> SorvikApp::windows() const
 {
     QList<MainWindow*> open;
-    for (const QPointer<MainWindow>& window : m_windows)
-        if (window)
-            open.append(window);
+    for (const QPointer<QWidget>& window : m_windows)
+        if (auto* shown = qobject_cast<MainWindow*>(window.data()))
+            open.append(shown);
     return open;
 }
 
 void SorvikApp::activate()
 {
-    MainWindow* window = m_lastActive;
+    MainWindow* window = qobject_cast<MainWindow*>(m_lastActive.data());
     if (window == nullptr && !windows().isEmpty())
         window = windows().last();
     if (window == nullptr) {

@@ -1,6 +1,8 @@
+#include "app/DesktopIdentity.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "app/SorvikApp.h"
+#include "app/TerminationSignals.h"
 
 #include <QApplication>
 
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Sorvik"));
     QCoreApplication::setApplicationName(QStringLiteral("Talvera Sorvik"));
     QApplication::setStyle(QStringLiteral("Fusion"));
+    DesktopIdentity::apply();
 
     // Before anything reads the settings or the notes: one process writes them.
     SingleInstance instance;
@@ -27,6 +30,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // A stop request that comes while the store starts is acted on once the event loop runs.
+    TerminationSignals termination;
     SorvikApp sorvik;
     QObject::connect(&instance, &SingleInstance::activationRequested, &sorvik, &SorvikApp::activate);
     sorvik.newWindow();

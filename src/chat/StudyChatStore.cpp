@@ -18,11 +18,12 @@
 namespace {
 
 // The client lives in this frame for as long as its answer runs.
-QCoro::Task<ChatAnswer> askClient(std::shared_ptr<StudyLibrary> library, QString question, ChatReadingContext context,
-                                  QList<ChatHistoryTurn> history, QString language, StudyChatStore::Activity activity,
-                                  ChatStopToken stop)
+QCoro::Task<ChatAnswer> askClient(std::chrono::milliseconds timeout, std::shared_ptr<StudyLibrary> library,
+                                  QString question, ChatReadingContext context, QList<ChatHistoryTurn> history,
+                                  QString language, StudyChatStore::Activity activity, ChatStopToken stop)
 {
-    StudyChatClient client(std::move(library), std::make_shared<OpenAIStudyTransport>(), SorvikEdition::current());
+    StudyChatClient client(std::move(library), std::make_shared<OpenAIStudyTransport>(timeout),
+                           SorvikEdition::current());
     co_return co_await client.answer(std::move(question), std::move(context), std::move(history), std::move(language),
                                      std::move(activity), std::move(stop));
 }
@@ -43,18 +44,21 @@ QString failureText(const std::exception_ptr& failure)
     }
 }
 
-bool withinLimit(const QString& question)
-{
-    // Never more characters than UTF-16 units, so short texts need no count.
-    return question.size() <= StudyChatClient::questionLimit || characterCount(question) <= StudyChatClient::questionLimit;
-}
-
 } // namespace
 
 StudyChatStore::StudyChatStore(QObject* parent)
     : QObject(parent)
-    , m_engine(askClient)
+    , m_engine(openAIEngine())
 {
+}
+
+StudyChatStore::Engine StudyChatStore::openAIEngine(std::chrono::milliseconds timeout)
+{
+    return [timeout](std::shared_ptr<StudyLibrary> library, QString question, ChatReadingContext context,
+                     QList<ChatHistoryTurn> history, QString language, Activity activity, ChatStopToken stop) {
+        return askClient(timeout, std::move(library), std::move(question), std::move(context), std::move(history),
+                         std::move(language), std::move(activity), std::move(stop));
+    };
 }
 
 StudyChatStore::~StudyChatStore()
@@ -86,10 +90,17 @@ QString StudyChatStore::unitSuffix(const Commentary& unit)
         + QString::number(unit.page);
 }
 
+QString StudyChatStore::passageLabel(const Passage& passage)
+{
+    return passage.chapterTitle + QStringLiteral(" · ") + L(QStringLiteral("Matn")) + QLatin1Char(' ')
+        + QString::number(passage.volume) + QLatin1Char(':') + QString::number(passage.page) + QStringLiteral(" · ")
+        + L(QStringLiteral("Passage")) + QLatin1Char(' ') + QString::number(passage.position);
+}
+
 void StudyChatStore::send(StudyStore& store, const QStringList& panes)
 {
     const QString question = trimmedCharacters(m_draft);
-    if (m_running || question.isEmpty() || !withinLimit(question))
+    if (m_running || question.isEmpty() || exceedsCharacters(question, StudyChatClient::questionLimit))
         return;
     const std::optional<Passage> passage = store.passage();
     const StudyStore::Repository library = store.repository();
@@ -108,9 +119,7 @@ void StudyChatStore::send(StudyStore& store, const QStringList& panes)
     }
     context.checkedOnly = !store.preferences()->configuration().showUnreviewedLinks;
 
-    QString label = passage->chapterTitle + QStringLiteral(" · ") + L(QStringLiteral("Matn")) + QLatin1Char(' ')
-        + QString::number(passage->volume) + QLatin1Char(':') + QString::number(passage->page) + QStringLiteral(" · ")
-        + L(QStringLiteral("Passage")) + QLatin1Char(' ') + QString::number(passage->position);
+    QString label = passageLabel(*passage);
     if (context.focusedUnitID) {
         const auto unit = std::find_if(context.visibleUnits.cbegin(), context.visibleUnits.cend(),
                                        [&](const Commentary& u) { return u.id == *context.focusedUnitID; });

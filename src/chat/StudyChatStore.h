@@ -2,6 +2,7 @@
 
 #include "chat/ChatRecords.h"
 #include "chat/ChatStop.h"
+#include "chat/OpenAIStudyTransport.h"
 #include "chat/StudyChatClient.h"
 #include "chat/StudyChatTurn.h"
 #include "library/LibraryRecords.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -39,6 +41,10 @@ public:
     using Engine = std::function<QCoro::Task<ChatAnswer>(std::shared_ptr<StudyLibrary> library, QString question,
                                                          ChatReadingContext context, QList<ChatHistoryTurn> history,
                                                          QString language, Activity activity, ChatStopToken stop)>;
+
+    // The real client over the OpenAI transport, which gives up on a reply
+    // after the time-out.
+    static Engine openAIEngine(std::chrono::milliseconds timeout = OpenAIStudyTransport::defaultTimeout);
 
     explicit StudyChatStore(QObject* parent = nullptr);
     ~StudyChatStore() override;
@@ -71,6 +77,9 @@ public:
 
     // " · " with the unit's work title, volume and page, in plain digits.
     static QString unitSuffix(const Commentary& unit);
+    // Where a passage stands: its chapter, its matn volume and page and its
+    // position, in plain digits. A turn's label begins with it.
+    static QString passageLabel(const Passage& passage);
 
 Q_SIGNALS:
     void expandedChanged();

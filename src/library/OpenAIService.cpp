@@ -1,10 +1,10 @@
 #include "library/OpenAIService.h"
 
 #include "library/CancelledError.h"
+#include "library/LoopbackAddress.h"
 #include "library/NetworkError.h"
 
 #include <QCoroNetworkReply>
-#include <QHostAddress>
 #include <QTimer>
 
 #include <memory>
@@ -20,8 +20,7 @@ std::optional<QUrl> loopbackAddress(const QString& text)
     if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()
         || (!url.path().isEmpty() && url.path() != QLatin1String("/")))
         return std::nullopt;
-    const QHostAddress host(url.host());
-    if (host != QHostAddress(QHostAddress::LocalHost) && host != QHostAddress(QHostAddress::LocalHostIPv6))
+    if (!isLoopbackAddress(url.host()))
         return std::nullopt;
     QUrl address;
     address.setScheme(url.scheme());

@@ -1,7 +1,5 @@
 #include "library/Resources.h"
 
-#include "BuildInfo.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -13,10 +11,13 @@ QString directory()
     const QString fromEnvironment = qEnvironmentVariable("TALVERA_SORVIK_RESOURCES");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    const QString besideExecutable = QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
+    const QDir executableFolder(QCoreApplication::applicationDirPath());
+    const QString besideExecutable = executableFolder.filePath(QStringLiteral("resources"));
     if (QFileInfo(besideExecutable).isDir())
         return besideExecutable;
-    return QString::fromUtf8(BuildInfo::installedResourcesDir);
+    // Found from the executable rather than from the prefix configured at build
+    // time, so an installed tree still works once moved or unpacked elsewhere.
+    return QDir::cleanPath(executableFolder.filePath(QStringLiteral("../share/talvera-sorvik")));
 }
 
 std::optional<QString> file(const QString& name)

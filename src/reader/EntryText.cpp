@@ -142,11 +142,9 @@ int EntryText::heightForWidth(int width) const
 
 QSize EntryText::sizeHint() const
 {
-    // Once the entry has a width, the height there is the one already laid
-    // out; a text laid out at the view's own preferred width would be laid
-    // out again at the entry's.
-    const int width = testAttribute(Qt::WA_Resized) ? this->width() : m_view->sizeHint().width();
-    return {width, heightForWidth(width)};
+    // Once placed, the height at its own width, as the text's hint gives it.
+    const int width = m_view->sizeHint().width();
+    return {width, heightForWidth(testAttribute(Qt::WA_Resized) ? this->width() : width)};
 }
 
 void EntryText::resizeEvent(QResizeEvent* event)

@@ -134,8 +134,12 @@ int ReadingTextView::heightForWidth(int width) const
 
 QSize ReadingTextView::sizeHint() const
 {
+    // Once placed, the height at the width the view has: a layout asks for
+    // the hint each time it is set up again, as after every rebuild, and the
+    // height at the hint's own width would lay the text out at a width it is
+    // not shown at.
     const int width = QTextEdit::sizeHint().width();
-    return {width, heightForWidth(width)};
+    return {width, heightForWidth(testAttribute(Qt::WA_Resized) ? this->width() : width)};
 }
 
 QSize ReadingTextView::minimumSizeHint() const { return {0, 0}; }

@@ -2,15 +2,13 @@
 
 #include "views/ExternalLinks.h"
 #include "screens/GroupedForm.h"
+#include "views/Layouts.h"
 #include "views/TextStyles.h"
 #include "state/AppLanguage.h"
 #include "state/StringTable.h"
 
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -117,18 +115,7 @@ PrivacyPolicyView::PrivacyPolicyView(QWidget* parent)
                         Qt::AlignLeading);
     m_column->addStretch(1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* done = buttons->addButton(L("Done"), QDialogButtonBox::AcceptRole);
-    done->setAutoDefault(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 12);
-    layout->addWidget(scroll, 1);
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->setContentsMargins(12, 0, 12, 0);
-    buttonRow->addWidget(buttons);
-    layout->addLayout(buttonRow);
+    layOutSheetWithDone(this, scroll);
 }
 
 QStringList PrivacyPolicyView::sectionBodies()

@@ -4,6 +4,20 @@
 
 #include <algorithm>
 
+namespace {
+
+// Whitespace by the character's first code point (so a blank carrying a stray
+// mark still counts).
+bool startsWithSpace(QStringView cluster)
+{
+    const char32_t first = QChar::isHighSurrogate(cluster.front().unicode()) && cluster.size() > 1
+        ? QChar::surrogateToUcs4(cluster.at(0), cluster.at(1))
+        : cluster.front().unicode();
+    return QChar::isSpace(first);
+}
+
+} // namespace
+
 TextClusters::TextClusters(const QString& text) : m_text(text)
 {
     m_starts.reserve(text.size() + 1);
@@ -20,11 +34,7 @@ QStringView TextClusters::at(qsizetype index) const
 
 bool TextClusters::isWhitespace(qsizetype index) const
 {
-    const QStringView cluster = at(index);
-    const char32_t first = QChar::isHighSurrogate(cluster.front().unicode()) && cluster.size() > 1
-        ? QChar::surrogateToUcs4(cluster.at(0), cluster.at(1))
-        : cluster.front().unicode();
-    return QChar::isSpace(first);
+    return startsWithSpace(at(index));
 }
 
 qsizetype TextClusters::indexAt(qsizetype offset) const
@@ -69,6 +79,32 @@ QString trimmedCharacters(const QString& text)
     const TextClusters clusters(text);
     const auto [first, end] = clusters.trimmed(0, clusters.size());
     return clusters.mid(first, end - first);
+}
+
+bool exceedsCharacters(const QString& text, qsizetype limit)
+{
+    // A character is at least one UTF-16 unit.
+    if (text.size() <= limit)
+        return false;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0) {
+        if (++count > limit)
+            return true;
+    }
+    return false;
+}
+
+bool isBlankText(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
+        if (!startsWithSpace(QStringView(text).mid(start, next - start)))
+            return false;
+        start = next;
+    }
+    return true;
 }
 
 QString collapsedWhitespace(const QString& text)

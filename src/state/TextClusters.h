@@ -57,5 +57,11 @@ qsizetype characterCount(const QString& text);
 QString characterSlice(const QString& text, qsizetype first, qsizetype count = -1);
 // The text without whitespace characters at either end.
 QString trimmedCharacters(const QString& text);
+// Whether the text has more than `limit` characters. Counts no further than
+// one past the limit, so a pasted megabyte costs no more than a short text.
+bool exceedsCharacters(const QString& text, qsizetype limit);
+// Whether the text is only whitespace characters (or empty), as trimming sees
+// them; stops at the first other character.
+bool isBlankText(const QString& text);
 // Every run of whitespace characters as one blank, none at either end.
 QString collapsedWhitespace(const QString& text);

@@ -1,10 +1,16 @@
 #include "views/Layouts.h"
 
+#include "state/AppLanguage.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QMargins>
 #include <QPainter>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -68,4 +74,21 @@ QWidget* withMargins(QWidget* content, const QMargins& margins, QWidget* parent)
     layout->setContentsMargins(margins);
     layout->addWidget(content);
     return holder;
+}
+
+QPushButton* layOutSheetWithDone(QDialog* sheet, QWidget* body)
+{
+    auto* buttons = new QDialogButtonBox(sheet);
+    QPushButton* done = buttons->addButton(L("Done"), QDialogButtonBox::AcceptRole);
+    done->setAutoDefault(false);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, sheet, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 12);
+    layout->addWidget(body, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(12, 0, 12, 0);
+    buttonRow->addWidget(buttons);
+    layout->addLayout(buttonRow);
+    return done;
 }

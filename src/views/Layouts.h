@@ -2,10 +2,12 @@
 
 #include <QString>
 
+class QDialog;
 class QFrame;
 class QLabel;
 class QLayout;
 class QMargins;
+class QPushButton;
 class QWidget;
 
 // Takes every item out of the layout; its widgets leave the widget tree at
@@ -31,3 +33,7 @@ QFrame* horizontalDivider(QWidget* parent = nullptr);
 // margins are not kept in a right-to-left layout; a holder's are. Left and
 // right are the leading and trailing edges, mirrored in a right-to-left layout.
 QWidget* withMargins(QWidget* content, const QMargins& margins, QWidget* parent = nullptr);
+
+// Lays a sheet out as its body over a row holding "Done", which accepts the
+// sheet. Return inside the body presses nothing. Returns the button.
+QPushButton* layOutSheetWithDone(QDialog* sheet, QWidget* body);

@@ -11,16 +11,16 @@
 #include "state/Consent.h"
 #include "state/Defaults.h"
 #include "support/AwaitTask.h"
+#include "support/KeptLog.h"
 #include "support/PrivateSession.h"
 
 #include <QJsonDocument>
-#include <QLoggingCategory>
-#include <QMutex>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace std::chrono_literals;
 using namespace ResponsesReplies;
@@ -346,15 +346,6 @@ const LoopCase loopCases[] = {
      }},
 };
 
-QMutex logMutex;
-QString logged;
-
-void keepMessage(QtMsgType, const QMessageLogContext& context, const QString& message)
-{
-    QMutexLocker lock(&logMutex);
-    logged += QString::fromUtf8(context.category) + QLatin1Char(' ') + message + QLatin1Char('\n');
-}
-
 std::string outcomeOf(StudyChatClient& client, QuestionRun& run)
 {
     try {
@@ -389,8 +380,7 @@ TEST(StudyChatClientLoop, AnswersOrFailsByNameInEveryCase)
     const std::shared_ptr<StudyLibrary> library = std::make_shared<ActorStudyLibrary>(fixture.open());
     const qint64 mainThreadUses = LibraryRepository::mainThreadUses();
 
-    QLoggingCategory::setFilterRules(QStringLiteral("*=true\nqt.httpserver*=false"));
-    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    std::optional<KeptLog> log(std::in_place);
     for (const LoopCase& c : loopCases) {
         SCOPED_TRACE(c.name);
         Defaults::standard().setValue(consentKey, true);
@@ -406,15 +396,12 @@ TEST(StudyChatClientLoop, AnswersOrFailsByNameInEveryCase)
         if (c.check)
             c.check(service, run);
     }
-    qInstallMessageHandler(previous);
-    QLoggingCategory::setFilterRules(QString());
+    const bool secret = log->showsSecret(apiKey);
+    log.reset();
     Defaults::standard().remove(consentKey);
 
     EXPECT_EQ(LibraryRepository::mainThreadUses(), mainThreadUses);
-    QMutexLocker lock(&logMutex);
-    EXPECT_FALSE(logged.contains(apiKey));
-    EXPECT_FALSE(logged.contains(QStringLiteral("Bearer"), Qt::CaseInsensitive));
-    EXPECT_FALSE(logged.contains(QStringLiteral("Authorization"), Qt::CaseInsensitive));
+    EXPECT_FALSE(secret);
 }
 
 } // namespace

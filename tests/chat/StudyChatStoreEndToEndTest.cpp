@@ -3,6 +3,7 @@
 
 #include "chat/ChatConnectionError.h"
 #include "chat/ChatJson.h"
+#include "chat/OpenAIStudyTransport.h"
 #include "chat/StudyChatStore.h"
 #include "library/APIKeyStore.h"
 #include "state/AppLanguage.h"
@@ -10,14 +11,19 @@
 #include "state/Defaults.h"
 #include "state/StudyStore.h"
 #include "support/AwaitTask.h"
+#include "support/KeptLog.h"
 #include "support/PrivateSession.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 using namespace ResponsesReplies;
 
@@ -36,13 +42,34 @@ QString jsonReaderMessage(const QByteArray& body)
     return {};
 }
 
+const QString apiKey = QStringLiteral("sk-store-7a2e");
+
 struct EndToEndCase {
     const char* name;
     std::function<void(AIServiceStandIn&)> script;
-    // The turn's text; none for a failure whose wording belongs to the network layer.
+    // The turn's text; none for a failure whose wording belongs to the network
+    // layer, or for a question the model still answers.
     std::optional<QString> error;
     bool stopOnceAsked = false;
+    bool answered = false;
+    // Shorter than the real 90 s, to see a time-out.
+    std::chrono::milliseconds timeout = OpenAIStudyTransport::defaultTimeout;
+    std::function<void(const AIServiceStandIn&)> check = {};
 };
+
+// The tool outputs the model was sent back with its second request.
+QStringList toolOutputs(const AIServiceStandIn& service)
+{
+    QStringList outputs;
+    if (service.requests().size() < 2)
+        return outputs;
+    const QJsonArray input = QJsonDocument::fromJson(service.requests()[1].body)[QStringLiteral("input")].toArray();
+    for (const QJsonValue& item : input) {
+        if (item[QStringLiteral("type")].toString() == QStringLiteral("function_call_output"))
+            outputs.append(item[QStringLiteral("output")].toString());
+    }
+    return outputs;
+}
 
 // The store with the real client and transport, against the stand-in and the
 // fixture library: every way a question can end leaves the store idle with
@@ -62,8 +89,6 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
     open.position = 2;
     open.chapterTitle = QStringLiteral("كتاب الطهارة");
     store.setPassage(open);
-    StudyChatStore chat;
-
     const QByteArray broken = "{\"output\": [";
     const QList<EndToEndCase> cases = {
         {"body not JSON", [&](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::Reply{200, broken, {}}); },
@@ -81,6 +106,40 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
          ChatConnectionError(ChatConnectionError::Kind::service).description()},
         {"cut connection", [](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::cut(AIServiceStandIn::Delivery::cutAfterStatus)); },
          std::nullopt},
+        {"time-out", [](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::held()); }, std::nullopt, false,
+         false, std::chrono::milliseconds(300)},
+        // A tool the model made up, or arguments meant to break out of the
+        // library's queries, go back to the model as the tool's error; the
+        // question goes on and ends answered, the library untouched.
+        {"unknown tool",
+         [](AIServiceStandIn& s) {
+             s.enqueue(responses, reply({functionCall(QStringLiteral("drop_units"), QStringLiteral("a"), QStringLiteral("{}"))}));
+             s.enqueue(responses, insufficient());
+         },
+         std::nullopt, false, true, OpenAIStudyTransport::defaultTimeout,
+         [](const AIServiceStandIn& s) {
+             EXPECT_EQ(toolOutputs(s), QStringList{QStringLiteral("{\"error\":\"Unknown read-only library tool.\"}")});
+         }},
+        {"hostile arguments",
+         [](AIServiceStandIn& s) {
+             s.enqueue(responses,
+                       reply({functionCall(QStringLiteral("search_library"), QStringLiteral("b"),
+                                           QStringLiteral("{\"query\":\"'); DROP TABLE units;--\",\"scope\":\"both\","
+                                                          "\"source_id\":\"units\",\"chapter_id\":null,"
+                                                          "\"start_position\":null,\"end_position\":null}")),
+                              functionCall(QStringLiteral("read_area"), QStringLiteral("c"),
+                                           QStringLiteral("{\"passage_id\":11,\"before\":99999999,\"after\":-1}")),
+                              functionCall(QStringLiteral("read_page"), QStringLiteral("d"), QStringLiteral("{\"source_id\":"))}));
+             s.enqueue(responses, insufficient());
+         },
+         std::nullopt, false, true, OpenAIStudyTransport::defaultTimeout,
+         [](const AIServiceStandIn& s) {
+             const QStringList outputs = toolOutputs(s);
+             ASSERT_EQ(outputs.size(), 3);
+             EXPECT_EQ(outputs[0], QStringLiteral("{\"error\":\"Unknown source_id.\"}"));
+             for (const QString& output : outputs)
+                 EXPECT_TRUE(output.startsWith(QStringLiteral("{\"error\":\""))) << output.toStdString();
+         }},
         {"stopped while asking", [](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::held()); },
          QStringLiteral("Stopped"), true},
         {"consent withdrawn between requests",
@@ -96,13 +155,16 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
     };
     // The stored texts are looked up in the interface language.
     AppLanguages::setCurrent(AppLanguage::arabic);
+    std::optional<KeptLog> log(std::in_place);
     for (const EndToEndCase& c : cases) {
         SCOPED_TRACE(c.name);
         Defaults::standard().setValue(consentKey, true);
-        ASSERT_TRUE(awaitTask(APIKeyStore::save(QStringLiteral("sk-store-7a2e"))));
+        ASSERT_TRUE(awaitTask(APIKeyStore::save(apiKey)));
         AIServiceStandIn service;
         c.script(service);
-        chat.setTurns({});
+        StudyChatStore chat;
+        if (c.timeout != OpenAIStudyTransport::defaultTimeout)
+            chat.setEngine(StudyChatStore::openAIEngine(c.timeout));
         chat.setDraft(QStringLiteral("ما حكم الماء المطلق؟"));
         chat.send(store, {QStringLiteral("quenor")});
         ASSERT_TRUE(chat.running());
@@ -114,17 +176,26 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
 
         ASSERT_EQ(chat.turns().size(), 1);
         const StudyChatTurn turn = chat.turns().first();
-        EXPECT_FALSE(turn.answer);
-        ASSERT_TRUE(turn.error);
-        if (c.error) {
-            EXPECT_EQ(*turn.error, L(*c.error));
-            if (c.error != jsonReaderMessage(broken)) {
-                EXPECT_NE(*turn.error, *c.error) << "shown in Arabic";
+        EXPECT_EQ(chat.activity(), QString());
+        if (c.check)
+            c.check(service);
+        if (c.answered) {
+            EXPECT_FALSE(turn.error);
+            ASSERT_TRUE(turn.answer);
+            EXPECT_TRUE(turn.answer->insufficientEvidence);
+        } else {
+            EXPECT_FALSE(turn.answer);
+            ASSERT_TRUE(turn.error);
+            if (c.error) {
+                EXPECT_EQ(*turn.error, L(*c.error));
+                if (c.error != jsonReaderMessage(broken)) {
+                    EXPECT_NE(*turn.error, *c.error) << "shown in Arabic";
+                }
+            } else {
+                EXPECT_FALSE(turn.error->isEmpty());
+                EXPECT_NE(*turn.error, L(QStringLiteral("Stopped")));
             }
         }
-        else
-            EXPECT_NE(*turn.error, L(QStringLiteral("Stopped")));
-        EXPECT_EQ(chat.activity(), QString());
 
         // The next question goes through at once and is answered.
         Defaults::standard().setValue(consentKey, true);
@@ -136,8 +207,11 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
         ASSERT_TRUE(chat.turns()[1].answer);
         EXPECT_TRUE(chat.turns()[1].answer->insufficientEvidence);
     }
+    const bool secret = log->showsSecret(apiKey);
+    log.reset();
     AppLanguages::setCurrent(AppLanguage::english);
     Defaults::standard().remove(consentKey);
+    EXPECT_FALSE(secret);
 }
 
 } // namespace

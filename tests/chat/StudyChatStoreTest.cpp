@@ -3,6 +3,7 @@
 #include "library/CancelledError.h"
 #include "state/ReaderPreferences.h"
 #include "support/FakeLibraryStore.h"
+#include "support/HeldChatEngine.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -18,81 +19,10 @@ namespace {
 const QString quenor = QStringLiteral("quenor");
 const QString lumask = QStringLiteral("lumask");
 
-// Lets a released outcome reach the waiting question.
-void settle()
-{
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-}
-
-// An engine that records each question and answers only when the test says so.
-class HeldEngine {
-public:
-    struct Question {
-        QString question;
-        ChatReadingContext context;
-        QList<ChatHistoryTurn> history;
-        QString language;
-        StudyChatStore::Activity activity;
-        ChatStopToken stop;
-        std::shared_ptr<QPromise<ChatAnswer>> outcome;
-
-        void answer(const ChatAnswer& answer = sampleAnswer()) const
-        {
-            outcome->addResult(answer);
-            outcome->finish();
-            settle();
-        }
-        template <typename Error>
-        void fail(const Error& error) const
-        {
-            outcome->setException(std::make_exception_ptr(error));
-            outcome->finish();
-            settle();
-        }
-    };
-
-    QList<Question> questions;
-
-    // A promise must not end unfinished: its cancelled future has no outcome to resume with.
-    ~HeldEngine()
-    {
-        for (const Question& asked : std::as_const(questions)) {
-            if (!asked.outcome->future().isFinished()) {
-                asked.outcome->setException(std::make_exception_ptr(CancelledError()));
-                asked.outcome->finish();
-            }
-        }
-        settle();
-    }
-
-    StudyChatStore::Engine engine()
-    {
-        return [this](std::shared_ptr<StudyLibrary>, QString question, ChatReadingContext context,
-                      QList<ChatHistoryTurn> history, QString language, StudyChatStore::Activity activity,
-                      ChatStopToken stop) {
-            auto outcome = std::make_shared<QPromise<ChatAnswer>>();
-            outcome->start();
-            questions.append({question, context, history, language, activity, stop, outcome});
-            return held(outcome->future());
-        };
-    }
-
-    static ChatAnswer sampleAnswer()
-    {
-        ChatAnswer answer;
-        answer.blocks = {{QStringLiteral("الماء المطلق طهور."), {}}};
-        return answer;
-    }
-
-private:
-    static QCoro::Task<ChatAnswer> held(QFuture<ChatAnswer> future) { co_return co_await future; }
-};
-
 class StudyChatStoreTest : public FakeLibraryStore {
 protected:
     // The engine outlives the chat, which outlives nothing it asked.
-    HeldEngine engine;
+    HeldChatEngine engine;
     std::unique_ptr<StudyStore> store = std::make_unique<StudyStore>(defaults, services());
     StudyChatStore chat;
 
@@ -198,7 +128,7 @@ TEST_F(StudyChatStoreTest, AnAcceptedQuestionKeepsItsInnerLineBreaksAndStartsAns
     EXPECT_EQ(engine.questions[0].language, QStringLiteral("English")) << "no interface language chosen";
 
     engine.questions[0].answer();
-    EXPECT_EQ(chat.turns().first().answer, HeldEngine::sampleAnswer());
+    EXPECT_EQ(chat.turns().first().answer, HeldChatEngine::sampleAnswer());
     EXPECT_FALSE(chat.turns().first().error);
     EXPECT_FALSE(chat.running());
     EXPECT_EQ(chat.activity(), QString());
@@ -231,7 +161,7 @@ TEST_F(StudyChatStoreTest, TheContextAndItsLabelFollowTheReadingPosition)
         store->setActivePane(c.activePane);
         store->setFocusedUnits(c.focused);
         ASSERT_TRUE(ask(QStringLiteral("ما الطهور؟"), c.panes));
-        const HeldEngine::Question& asked = engine.questions.last();
+        const HeldChatEngine::Question& asked = engine.questions.last();
         EXPECT_EQ(asked.context.passageID, 1);
         EXPECT_EQ(asked.context.activeSourceID, c.activePane);
         EXPECT_EQ(asked.context.focusedUnitID, c.focusedUnit);
@@ -279,7 +209,7 @@ TEST_F(StudyChatStoreTest, HistoryHoldsAnsweredTurnsTakenBeforeTheOldestIsDroppe
     ASSERT_EQ(history.size(), 28) << "the failed and the stopped turns are left out";
     EXPECT_EQ(history.first().question, QStringLiteral("سؤال 1"));
     EXPECT_EQ(history.first().contextLabel, chat.turns().last().contextLabel);
-    EXPECT_EQ(history.first().answer, HeldEngine::sampleAnswer());
+    EXPECT_EQ(history.first().answer, HeldChatEngine::sampleAnswer());
     EXPECT_EQ(history.last().question, QStringLiteral("سؤال 30"));
     ASSERT_EQ(chat.turns().size(), 30);
     EXPECT_EQ(chat.turns().first().question, QStringLiteral("سؤال 2"));
@@ -289,7 +219,7 @@ TEST_F(StudyChatStoreTest, HistoryHoldsAnsweredTurnsTakenBeforeTheOldestIsDroppe
 TEST_F(StudyChatStoreTest, StoppingDropsWhatTheOldQuestionStillDelivers)
 {
     ASSERT_TRUE(ask(QStringLiteral("ما الطهور؟")));
-    const HeldEngine::Question first = engine.questions[0];
+    const HeldChatEngine::Question first = engine.questions[0];
     first.activity(QStringLiteral("read_page"));
     EXPECT_EQ(chat.activity(), QStringLiteral("Reading a source page…"));
 
@@ -396,7 +326,7 @@ TEST_F(StudyChatStoreTest, AQuestionOutlivingItsStoreTouchesNothing)
     doomed->setDraft(QStringLiteral("ما الطهور؟"));
     doomed->send(*store, {quenor});
     ASSERT_EQ(engine.questions.size(), 1);
-    const HeldEngine::Question asked = engine.questions[0];
+    const HeldChatEngine::Question asked = engine.questions[0];
     doomed.reset();
 
     EXPECT_TRUE(asked.stop->isStopped());

@@ -7,6 +7,7 @@
 #include "state/Defaults.h"
 #include "support/AIServiceStandIn.h"
 #include "support/AwaitTask.h"
+#include "support/KeptLog.h"
 #include "support/MeaningIndexFile.h"
 #include "support/PrivateSession.h"
 
@@ -19,11 +20,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLoggingCategory>
-#include <QMutex>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -318,29 +319,9 @@ TEST_F(MeaningSearchTest, ACancelledSearchAbortsItsRequest)
     EXPECT_EQ(embeddingRequests(), before);
 }
 
-QMutex logMutex;
-QString logged;
-
-void keepMessage(QtMsgType, const QMessageLogContext& context, const QString& message)
-{
-    QMutexLocker lock(&logMutex);
-    logged += QString::fromUtf8(context.category) + QLatin1Char(' ') + message + QLatin1Char('\n');
-}
-
-// Every category on, Qt's network code included, except the stand-in's own
-// server, which prints the requests it receives. A filter rather than rules:
-// rules from the environment (QT_LOGGING_RULES) would override ours.
-void allButTheStandInsServer(QLoggingCategory* category)
-{
-    const bool enabled = !QByteArray(category->categoryName()).startsWith("qt.httpserver");
-    for (const QtMsgType type : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg})
-        category->setEnabled(type, enabled);
-}
-
 TEST_F(MeaningSearchTest, WritesNoRequestHeaderAndNoKeyToTheLog)
 {
-    const QLoggingCategory::CategoryFilter previousFilter = QLoggingCategory::installFilter(allButTheStandInsServer);
-    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    std::optional<KeptLog> log(std::in_place);
     qDebug("the log is being kept");
 
     service.enqueue(AIServiceStandIn::embeddingsPath, AIServiceStandIn::embedding(secondAxis));
@@ -350,17 +331,15 @@ TEST_F(MeaningSearchTest, WritesNoRequestHeaderAndNoKeyToTheLog)
     failure(QStringLiteral("سؤال آخر"));
     const std::optional<QString> read = awaitTask(APIKeyStore::read());
 
-    qInstallMessageHandler(previous);
-    QLoggingCategory::installFilter(previousFilter);
+    const QString logged = log->text();
+    const bool secret = log->showsSecret(apiKey);
+    log.reset();
     EXPECT_TRUE(saved);
     EXPECT_EQ(read, apiKey);
     EXPECT_EQ(service.requests().size(), 2);
 
-    QMutexLocker lock(&logMutex);
     EXPECT_TRUE(logged.contains(QStringLiteral("the log is being kept")));
-    EXPECT_FALSE(logged.contains(apiKey)) << logged.toStdString();
-    EXPECT_FALSE(logged.contains(QStringLiteral("Bearer"), Qt::CaseInsensitive)) << logged.toStdString();
-    EXPECT_FALSE(logged.contains(QStringLiteral("Authorization"), Qt::CaseInsensitive)) << logged.toStdString();
+    EXPECT_FALSE(secret) << logged.toStdString();
 }
 
 } // namespace

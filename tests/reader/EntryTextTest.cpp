@@ -7,10 +7,13 @@
 #include "support/FakeLibraryStore.h"
 #include "support/widgets/Screenshots.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -172,6 +175,16 @@ TEST_F(EntryTextTest, AStoredChangeRebuildsOnlyTheEntryItTouches)
     EXPECT_NE(touched->textView()->document(), touchedBefore);
     ASSERT_EQ(touched->marks().size(), 1);
     EXPECT_EQ(touched->textView()->inputs().marks, touched->marks());
+
+    // The window's layout asks the rebuilt entry for its size hint: the new
+    // text is already laid out at its width and is not laid out again.
+    const ReadingTextView* view = touched->textView();
+    QSignalSpy layouts(view->document()->documentLayout(), &QAbstractTextDocumentLayout::update);
+    touched->sizeHint();
+    view->sizeHint();
+    settle();
+    EXPECT_EQ(layouts.count(), 0);
+    EXPECT_EQ(view->document()->textWidth(), view->viewport()->width());
 }
 
 TEST_F(EntryTextTest, ACardAsksForItsNoteToBeEdited)

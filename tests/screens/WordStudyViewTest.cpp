@@ -112,6 +112,9 @@ protected:
     {
         sheet.reset();
         store.reset();
+        // A lookup of a closed sheet may still sleep out its pause before it
+        // sees the sheet gone and ends; let it, so its frame is freed.
+        QTest::qWait(400);
         settle();
         FakeLibraryStore::TearDown();
     }

@@ -34,6 +34,32 @@ TEST(TextClustersTest, CountsAndCutsCharactersNotCodeUnits)
     }
 }
 
+TEST(TextClustersTest, LimitAndBlankChecksAgreeWithCountingAndTrimming)
+{
+    const QString voweled = QStringLiteral("بِ");
+    struct Case {
+        const char* name;
+        QString text;
+    };
+    const QList<Case> cases{
+        {"3 voweled characters in 6 units", voweled.repeated(3)},
+        {"4 voweled characters", voweled.repeated(4)},
+        {"5 plain characters", QStringLiteral("abcde")},
+        {"blanks and line breaks", QStringLiteral(" \r\n\t\u00A0")},
+        {"a blank carrying a mark", QStringLiteral(" \u064E\n")},
+        {"a letter among blanks", QStringLiteral("  \n x ")},
+        {"empty", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const qsizetype limit : {0, 3, 4}) {
+            SCOPED_TRACE(limit);
+            EXPECT_EQ(exceedsCharacters(c.text, limit), characterCount(c.text) > limit);
+        }
+        EXPECT_EQ(isBlankText(c.text), trimmedCharacters(c.text).isEmpty());
+    }
+}
+
 TEST(TextClustersTest, MapsOffsetsAndClampsRanges)
 {
     const TextClusters clusters(QStringLiteral("بَيْتٌ"));

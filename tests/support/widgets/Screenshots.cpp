@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -21,8 +22,9 @@ QList<Screenshot> takeScreenshots(const QString& name,
     const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
     const QPalette palette = QApplication::palette();
 
+    // A name such as "chat/evidence" saves into its own subfolder.
     const QString folder = QStringLiteral(SORVIK_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
+    QDir().mkpath(QFileInfo(folder + QLatin1Char('/') + name).path());
 
     QList<Screenshot> shots;
     for (const AppLanguage shotLanguage : {AppLanguage::english, AppLanguage::arabic}) {

@@ -24,7 +24,8 @@ struct Screenshot {
 // Builds the widget anew in English and Arabic, light and dark (in that order:
 // en-light, en-dark, ar-light, ar-dark), each time with the interface language,
 // the application's layout direction and palette set first, renders it with
-// QWidget::grab() and saves it as build/screenshots/<name>-<suffix>.png. The
+// QWidget::grab() and saves it as build/screenshots/<name>-<suffix>.png (a name
+// with a slash, such as "chat/evidence", in that subfolder). The
 // language, direction and palette in force before are restored afterwards.
 // A size that is not valid lets the widget take its own size hint.
 QList<Screenshot> takeScreenshots(const QString& name,

@@ -1,0 +1,85 @@
+#include "app/TerminationSignals.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int watchedSignals[] = {SIGTERM, SIGINT};
+
+// The pipe's ends; the write end is all the handler touches.
+int pipeEnds[2] = {-1, -1};
+
+extern "C" void onTerminationSignal(int signalNumber)
+{
+    const int savedErrno = errno;
+    const char byte = char(signalNumber);
+    // A full pipe already holds a request to stop; losing this byte loses nothing.
+    [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
+    errno = savedErrno;
+}
+
+void restoreDefaults()
+{
+    for (int signalNumber : watchedSignals)
+        std::signal(signalNumber, SIG_DFL);
+}
+
+void closePipe()
+{
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    pipeEnds[0] = pipeEnds[1] = -1;
+}
+
+} // namespace
+
+TerminationSignals::TerminationSignals(QObject* parent)
+    : QObject(parent)
+{
+    if (pipeEnds[0] != -1 || ::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signalNumber : watchedSignals) {
+        if (::sigaction(signalNumber, &action, nullptr) != 0) {
+            restoreDefaults();
+            closePipe();
+            return;
+        }
+    }
+    m_notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignals);
+}
+
+TerminationSignals::~TerminationSignals()
+{
+    if (m_notifier == nullptr)
+        return;
+    restoreDefaults();
+    delete m_notifier;
+    m_notifier = nullptr;
+    closePipe();
+}
+
+void TerminationSignals::readSignals()
+{
+    char bytes[16];
+    ssize_t count = 0;
+    int last = 0;
+    while ((count = ::read(pipeEnds[0], bytes, sizeof bytes)) > 0)
+        last = bytes[count - 1];
+    if (last == 0)
+        return;
+    Q_EMIT terminationRequested(last);
+    // Every setting and note is written when it is made, so nothing waits for a
+    // window to agree to close (the first-run language sheet never would).
+    QCoreApplication::exit(0);
+}

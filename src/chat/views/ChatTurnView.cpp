@@ -1,0 +1,82 @@
+#include "chat/views/ChatTurnView.h"
+
+#include "chat/views/ChatLabels.h"
+#include "state/AppLanguage.h"
+#include "views/Layouts.h"
+#include "views/Symbols.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+QString ChatTurnView::insufficientText()
+{
+    return QStringLiteral("The retrieved text does not establish a complete answer. Try a specific phrase, commentary, "
+                          "or printed page.");
+}
+
+ChatTurnView::ChatTurnView(const StudyChatTurn& turn, QWidget* parent) : QWidget(parent), m_turn(turn)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(18);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(10);
+    outer->addLayout(column);
+    outer->addWidget(horizontalDivider(this));
+
+    column->addWidget(chatTextLabel(turn.contextLabel, TextStyle::caption2, true, this));
+    m_question = chatTextLabel(turn.question, TextStyle::body, false, this);
+    QFont semibold = m_question->font();
+    semibold.setWeight(QFont::DemiBold);
+    m_question->setFont(semibold);
+    column->addWidget(m_question);
+
+    if (turn.answer) {
+        const ChatAnswer& answer = *turn.answer;
+        for (const ChatAnswerBlock& block : answer.blocks) {
+            auto* blockLayout = new QVBoxLayout;
+            blockLayout->setSpacing(6);
+            QLabel* text = chatTextLabel(block.text, TextStyle::body, false, this);
+            // A block's citations sit on the side its text starts from.
+            const Qt::Alignment side =
+                block.text.isRightToLeft() ? Qt::AlignRight | Qt::AlignAbsolute : Qt::Alignment(Qt::AlignLeading);
+            m_blocks.append(text);
+            blockLayout->addWidget(text);
+            for (const ChatCitation& citation : block.citations) {
+                const auto evidence = std::find_if(answer.evidence.cbegin(), answer.evidence.cend(),
+                                                   [&](const ChatEvidence& e) { return e.id == citation.evidenceID; });
+                if (evidence == answer.evidence.cend())
+                    continue;
+                QToolButton* button = borderlessButton(evidence->citation(), TextStyle::caption, this);
+                button->setIcon(Symbols::icon(QStringLiteral("book.closed")));
+                button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                const ChatEvidence chosen = *evidence;
+                const QString quote = citation.quote;
+                connect(button, &QToolButton::clicked, this, [this, chosen, quote] { Q_EMIT citationChosen(chosen, quote); });
+                m_citations.append(button);
+                blockLayout->addWidget(button, 0, side);
+            }
+            column->addLayout(blockLayout);
+        }
+        if (answer.insufficientEvidence) {
+            m_insufficient = chatTextLabel(L(insufficientText()), TextStyle::callout, true, this);
+            column->addWidget(m_insufficient);
+        }
+    }
+    if (turn.error) {
+        m_error = chatTextLabel(*turn.error, TextStyle::callout, true, this);
+        column->addWidget(m_error);
+        QToolButton* reuse = borderlessButton(L("Use question again"), TextStyle::caption, this);
+        connect(reuse, &QToolButton::clicked, this, [this] { Q_EMIT questionReused(m_turn.question); });
+        m_reuse = reuse;
+        column->addWidget(reuse, 0, Qt::AlignLeading);
+    }
+}
+
+bool ChatTurnView::shows(const StudyChatTurn& turn) const
+{
+    return turn.id == m_turn.id && turn.question == m_turn.question && turn.contextLabel == m_turn.contextLabel
+        && turn.answer == m_turn.answer && turn.error == m_turn.error;
+}

@@ -1,0 +1,58 @@
+#include "CommandsFixture.h"
+
+#include "app/SettingsWindow.h"
+#include "screens/SourcesView.h"
+#include "support/widgets/Screenshots.h"
+
+#include <QScrollArea>
+#include <QTabBar>
+
+namespace {
+
+using SettingsWindowTest = CommandsFixture;
+
+TEST_F(SettingsWindowTest, HoldsBothTabsScrollingAndRebuiltInArabic)
+{
+    std::unique_ptr<StudyStore> study = makeStore();
+    auto* settings = new SettingsWindow(*study, noKey());
+    const QPointer<SettingsWindow> alive = settings;
+    settings->show();
+    waitFor([&] { return !study->loading(); });
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(settings->size(), SettingsWindow::windowSize);
+    EXPECT_EQ(settings->tabText(0), QStringLiteral("Reading"));
+    EXPECT_EQ(settings->tabText(1), QStringLiteral("Library"));
+    EXPECT_NE(qobject_cast<QScrollArea*>(settings->widget(0)), nullptr);
+    EXPECT_NE(qobject_cast<QScrollArea*>(settings->widget(1)), nullptr);
+    const QPointer<SettingsForm> form = settings->form();
+    ASSERT_TRUE(form);
+    ASSERT_NE(settings->sources(), nullptr);
+
+    study->setLanguage(AppLanguage::arabic);
+    settle();
+    EXPECT_EQ(settings->tabText(0), QStringLiteral("القراءة"));
+    EXPECT_EQ(settings->windowTitle(), QStringLiteral("الإعدادات"));
+    EXPECT_TRUE(form.isNull());
+    EXPECT_NE(settings->form(), nullptr);
+
+    settings->close();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(SettingsWindowTest, Screenshots)
+{
+    std::unique_ptr<StudyStore> study = startedStore();
+    const QList<Screenshot> shots = takeScreenshots(QStringLiteral("settings-window"), [&] {
+        return std::make_unique<SettingsWindow>(*study, noKey());
+    });
+    ASSERT_EQ(shots.size(), 4);
+    for (const Screenshot& shot : shots) {
+        EXPECT_EQ(shot.image.size(), SettingsWindow::windowSize) << shot.suffix().toStdString();
+        const QColor corner = pixelAt(shot.image, {4, shot.image.height() - 4});
+        EXPECT_EQ(AppAppearances::isDark(QPalette(corner)), shot.dark) << shot.suffix().toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,596 @@
+#include "chat/StudyChatError.h"
+#include "chat/views/ChatComposer.h"
+#include "chat/views/ChatEvidenceView.h"
+#include "chat/views/ChatTurnView.h"
+#include "chat/views/StudyChatPanel.h"
+#include "state/AppAppearance.h"
+#include "state/AppLanguage.h"
+#include "state/Consent.h"
+#include "state/TextClusters.h"
+#include "support/FakeLibraryStore.h"
+#include "support/HeldChatEngine.h"
+#include "support/widgets/Screenshots.h"
+#include "views/InterfaceLanguage.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString quenor = QStringLiteral("quenor");
+const QString lumask = QStringLiteral("lumask");
+
+// The leftmost and rightmost columns of the region that differ from its
+// top-left pixel; {-1, -1} when it is blank.
+std::pair<int, int> inkColumns(const QImage& image, const QRect& region)
+{
+    const QColor background = image.pixelColor(region.topLeft());
+    int left = -1;
+    int right = -1;
+    for (int x = region.left(); x <= region.right(); ++x) {
+        for (int y = region.top(); y <= region.bottom(); ++y) {
+            const QColor colour = image.pixelColor(x, y);
+            if (std::abs(colour.red() - background.red()) + std::abs(colour.green() - background.green())
+                    + std::abs(colour.blue() - background.blue())
+                > 90) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+        }
+    }
+    return {left, right};
+}
+
+ChatEvidence evidence(const QString& id, const QString& title, qint64 page)
+{
+    ChatEvidence item;
+    item.id = id;
+    item.sourceID = quenor;
+    item.title = title;
+    item.volume = 1;
+    item.page = page;
+    item.unitID = 100;
+    item.text = QStringLiteral("الطهارة شرط لصحة الصلاة، والماء المطلق طهور.");
+    item.relationship = QStringLiteral("linked commentary");
+    return item;
+}
+
+// An answer of two blocks: the first cites known evidence and an id the
+// answer does not hold, the second cites the other item.
+ChatAnswer citedAnswer(bool insufficient = false)
+{
+    ChatAnswer answer;
+    answer.insufficientEvidence = insufficient;
+    answer.blocks = {{QStringLiteral("الطهارة شرط لصحة الصلاة عند الشارح."),
+                      {{QStringLiteral("C1"), QStringLiteral("الطهارة شرط")}, {QStringLiteral("C9"), QStringLiteral("ليس هنا")}}},
+                     {QStringLiteral("والماء المطلق طهور في نفسه مطهر لغيره."),
+                      {{QStringLiteral("M1"), QStringLiteral("والماء المطلق طهور")}}}};
+    answer.evidence = {evidence(QStringLiteral("C1"), QStringLiteral("شرح كوينور"), 30),
+                       evidence(QStringLiteral("M1"), QStringLiteral("متن تالفيرا"), 1)};
+    return answer;
+}
+
+class StudyChatPanelTest : public FakeLibraryStore {
+protected:
+    // The engine outlives the store, which outlives the panel.
+    HeldChatEngine engine;
+    std::unique_ptr<StudyStore> store = std::make_unique<StudyStore>(defaults, services());
+    StudyChatStore& chat = *store->chat();
+    std::unique_ptr<QWidget> host;
+    StudyChatPanel* panel = nullptr;
+
+    void SetUp() override
+    {
+        chat.setEngine(engine.engine());
+        for (Commentary& unit : library->allUnits)
+            unit.title = unit.sourceID == quenor ? QStringLiteral("شرح كوينور") : QStringLiteral("حاشية لوماسك");
+        store->setRepository(library);
+        store->setPassage(library->matn[0]);
+        store->setCommentaries({library->allUnits[0], library->allUnits[1], library->allUnits[4]});
+        setConsent(true);
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        settle();
+        QApplication::setPalette(AppAppearances::lightPalette());
+        applyInterfaceLanguage(AppLanguage::english);
+        FakeLibraryStore::TearDown();
+    }
+
+    void setConsent(bool given) { Consents::set(Consent::studyChat, given, defaults); }
+
+    // The panel at the bottom of a host window, as the reader places it.
+    StudyChatPanel& showPanel(bool expanded = true, int expandedHeight = 360)
+    {
+        chat.setExpanded(expanded);
+        host = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(host.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addStretch(1);
+        panel = new StudyChatPanel(*store, host.get());
+        panel->setPanes({quenor});
+        panel->setExpandedHeight(expandedHeight);
+        layout->addWidget(panel);
+        host->resize(720, expandedHeight + 200);
+        host->show();
+        settle();
+        return *panel;
+    }
+
+    // Sends the draft as the user does, with Return in the composer; true when
+    // the engine was asked.
+    bool pressReturn()
+    {
+        const qsizetype before = engine.questions.size();
+        QTest::keyClick(panel->composer(), Qt::Key_Return);
+        settle();
+        return engine.questions.size() > before;
+    }
+
+    bool ask(const QString& question)
+    {
+        chat.setDraft(question);
+        return pressReturn();
+    }
+
+    // Asks without a panel.
+    void askStore(const QString& question)
+    {
+        chat.setDraft(question);
+        chat.send(*store, {quenor});
+        ASSERT_TRUE(chat.draft().isEmpty());
+    }
+
+    // The panel's full height, expanded or not.
+    int panelHeight(bool expanded, int expandedHeight = screenshotHeight)
+    {
+        chat.setExpanded(expanded);
+        StudyChatPanel measured(*store);
+        measured.setExpandedHeight(expandedHeight);
+        return measured.sizeHint().height();
+    }
+
+    static constexpr int screenshotHeight = 420;
+};
+
+TEST_F(StudyChatPanelTest, TheSendButtonFollowsItsRulesWhileReturnLeavesTheLengthToTheStore)
+{
+    const QString voweled = QStringLiteral("بِ");
+    struct Case {
+        const char* name;
+        QString draft;
+        bool consent = true;
+        bool running = false;
+        bool enabled = false;
+        bool message = false;
+        bool returnSends = false;
+    };
+    const QList<Case> cases = {
+        {"consent off", QStringLiteral("ما الطهور؟"), false},
+        {"a question runs", QStringLiteral("ما الطهور؟"), true, true},
+        {"blanks and line breaks", QStringLiteral("  \n \t\n ")},
+        {"4,000 characters", voweled.repeated(4000), true, false, true, false, true},
+        {"4,001 characters", voweled.repeated(4001), true, false, false, true, false},
+        {"3,998 characters and three blanks", voweled.repeated(3998) + QStringLiteral("   "), true, false, false, true,
+         true},
+    };
+    showPanel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chat.stop();
+        chat.setTurns({});
+        setConsent(c.consent);
+        if (c.running) {
+            ASSERT_TRUE(ask(QStringLiteral("وما التيمم؟")));
+        }
+        chat.setDraft(c.draft);
+        settle();
+        EXPECT_EQ(panel->composer()->toPlainText(), c.draft);
+        EXPECT_EQ(panel->sendButton()->isEnabled(), c.enabled);
+        EXPECT_EQ(panel->limitLabel()->isVisibleTo(panel), c.message);
+
+        const qsizetype turns = chat.turns().size();
+        EXPECT_EQ(pressReturn(), c.returnSends);
+        EXPECT_EQ(chat.turns().size(), turns + (c.returnSends ? 1 : 0));
+        if (c.returnSends) {
+            EXPECT_EQ(engine.questions.last().question, trimmedCharacters(c.draft));
+            EXPECT_TRUE(chat.draft().isEmpty());
+            EXPECT_TRUE(panel->composer()->toPlainText().isEmpty());
+        } else {
+            EXPECT_EQ(chat.draft(), c.draft);
+        }
+        // Only Return without consent asks for it.
+        EXPECT_EQ(panel->settingsSheet() != nullptr, !c.consent);
+        if (panel->settingsSheet()) {
+            panel->settingsSheet()->reject();
+            settle();
+        }
+    }
+}
+
+TEST_F(StudyChatPanelTest, WithoutConsentReturnOpensTheSettingsSheetAndSendsNothing)
+{
+    setConsent(false);
+    int contentsMade = 0;
+    showPanel();
+    // The host hands in what the sheet shows, as the application does.
+    panel->setSettingsContent([&](StudyStore& study) {
+        ++contentsMade;
+        auto* consent = new QCheckBox(QStringLiteral("consent"));
+        QObject::connect(consent, &QCheckBox::toggled, [&study](bool on) {
+            Consents::set(Consent::studyChat, on, study.defaults());
+        });
+        return consent;
+    });
+    EXPECT_FALSE(panel->consentCard()->isHidden());
+    EXPECT_FALSE(panel->suggestionButton()->isEnabled());
+
+    EXPECT_FALSE(ask(QStringLiteral("ما الطهور؟")));
+    EXPECT_TRUE(chat.turns().isEmpty());
+    EXPECT_EQ(chat.draft(), QStringLiteral("ما الطهور؟"));
+    QDialog* sheet = panel->settingsSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Settings"));
+    EXPECT_EQ(sheet->size(), QSize(560, 640));
+    // A second Return while it is open opens no second sheet.
+    EXPECT_FALSE(pressReturn());
+    EXPECT_EQ(contentsMade, 1);
+
+    sheet->findChild<QCheckBox*>()->click();
+    QAbstractButton* done = sheet->findChild<QDialogButtonBox*>()->buttons().first();
+    EXPECT_EQ(done->text(), QStringLiteral("Done"));
+    done->click();
+    settle();
+    EXPECT_EQ(panel->settingsSheet(), nullptr);
+    EXPECT_TRUE(panel->consentCard()->isHidden());
+    EXPECT_TRUE(panel->suggestionButton()->isEnabled());
+    EXPECT_TRUE(panel->sendButton()->isEnabled());
+    EXPECT_TRUE(pressReturn());
+
+    // "Set Up Study Chat" opens the same sheet.
+    setConsent(false);
+    panel->setUpButton()->click();
+    settle();
+    EXPECT_NE(panel->settingsSheet(), nullptr);
+}
+
+TEST_F(StudyChatPanelTest, WithdrawingConsentStopsTheQuestionInFlight)
+{
+    showPanel();
+    ASSERT_TRUE(ask(QStringLiteral("ما الطهور؟")));
+    EXPECT_FALSE(panel->runningBar()->isHidden());
+    setConsent(false);
+    EXPECT_TRUE(engine.questions[0].stop->isStopped());
+    EXPECT_FALSE(chat.running());
+    EXPECT_EQ(chat.turns().last().error, QStringLiteral("Stopped"));
+    EXPECT_TRUE(panel->runningBar()->isHidden());
+    EXPECT_FALSE(panel->consentCard()->isHidden());
+
+    // Giving it again stops nothing.
+    setConsent(true);
+    ASSERT_TRUE(ask(QStringLiteral("وما التيمم؟")));
+    setConsent(true);
+    EXPECT_TRUE(chat.running());
+}
+
+TEST_F(StudyChatPanelTest, NewChatStopsTheRunningQuestionAndEmptiesTranscriptAndComposer)
+{
+    showPanel();
+    ASSERT_TRUE(ask(QStringLiteral("ما الطهور؟")));
+    chat.setDraft(QStringLiteral("سؤال لم يرسل"));
+    EXPECT_TRUE(panel->emptyState()->isHidden());
+    panel->newChatButton()->click();
+    settle();
+    EXPECT_TRUE(engine.questions[0].stop->isStopped());
+    EXPECT_FALSE(chat.running());
+    EXPECT_TRUE(chat.turns().isEmpty());
+    EXPECT_TRUE(panel->turnViews().isEmpty());
+    EXPECT_TRUE(panel->composer()->toPlainText().isEmpty());
+    EXPECT_FALSE(panel->emptyState()->isHidden());
+    engine.questions[0].answer();
+    EXPECT_TRUE(chat.turns().isEmpty()) << "the late answer finds no turn";
+}
+
+TEST_F(StudyChatPanelTest, TheSuggestionFillsTheComposerWithoutSending)
+{
+    showPanel();
+    panel->suggestionButton()->click();
+    settle();
+    EXPECT_EQ(panel->composer()->toPlainText(), QStringLiteral("Explain this passage using its commentaries."));
+    EXPECT_TRUE(engine.questions.isEmpty());
+}
+
+TEST_F(StudyChatPanelTest, ShiftReturnBreaksTheLineAndTheComposerGrowsToFourLines)
+{
+    showPanel();
+    const int oneLine = panel->composer()->height();
+    // Typed as an input method hands Arabic in, then Shift+Return between lines.
+    panel->composer()->insertPlainText(QStringLiteral("ما الطهور؟"));
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(panel->composer(), Qt::Key_Return, Qt::ShiftModifier);
+        panel->composer()->insertPlainText(QStringLiteral("سطر"));
+    }
+    settle();
+    EXPECT_TRUE(engine.questions.isEmpty());
+    EXPECT_EQ(chat.draft(), QStringLiteral("ما الطهور؟") + QStringLiteral("\nسطر").repeated(5));
+    EXPECT_EQ(panel->composer()->visibleLines(), ChatComposer::maximumLines);
+    EXPECT_GT(panel->composer()->height(), 2 * oneLine);
+    // Typing at the end keeps the cursor there: the editor is not rewritten.
+    EXPECT_EQ(panel->composer()->textCursor().position(), chat.draft().size());
+    ASSERT_TRUE(pressReturn());
+    EXPECT_EQ(engine.questions[0].question, QStringLiteral("ما الطهور؟") + QStringLiteral("\nسطر").repeated(5));
+    EXPECT_EQ(panel->composer()->visibleLines(), 1);
+}
+
+TEST_F(StudyChatPanelTest, CitationsOpenTheirEvidenceAfreshAndUnknownOnesAreNotDrawn)
+{
+    showPanel();
+    ASSERT_TRUE(ask(QStringLiteral("ما الطهور؟")));
+    engine.questions[0].answer(citedAnswer());
+    ChatTurnView* turn = panel->turnViews().first();
+    ASSERT_EQ(turn->citationButtons().size(), 2) << "C9 is not among the answer's evidence";
+    EXPECT_EQ(turn->citationButtons()[0]->text(), QStringLiteral("شرح كوينور 1:30"));
+    EXPECT_EQ(turn->citationButtons()[1]->text(), QStringLiteral("متن تالفيرا 1:1"));
+    EXPECT_EQ(turn->insufficientNotice(), nullptr);
+
+    turn->citationButtons()[0]->click();
+    settle();
+    ASSERT_TRUE(panel->selectedEvidence());
+    const QUuid first = panel->selectedEvidence()->id;
+    auto* sheet = qobject_cast<ChatEvidenceView*>(panel->evidenceSheet());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->evidence().id, QStringLiteral("C1"));
+    EXPECT_EQ(sheet->quote(), QStringLiteral("الطهارة شرط"));
+    sheet->doneButton()->click();
+    settle();
+    EXPECT_EQ(panel->evidenceSheet(), nullptr);
+    EXPECT_FALSE(panel->selectedEvidence());
+
+    // The same citation again: a new selection and a new sheet.
+    turn->citationButtons()[0]->click();
+    settle();
+    ASSERT_TRUE(panel->selectedEvidence());
+    EXPECT_NE(panel->selectedEvidence()->id, first);
+    ASSERT_NE(panel->evidenceSheet(), nullptr);
+    EXPECT_TRUE(panel->evidenceSheet()->isVisible());
+    EXPECT_EQ(qobject_cast<ChatEvidenceView*>(panel->evidenceSheet())->evidence().id, QStringLiteral("C1"));
+}
+
+TEST_F(StudyChatPanelTest, UseQuestionAgainPutsAFailedQuestionBackIntoTheComposer)
+{
+    showPanel();
+    ASSERT_TRUE(ask(QStringLiteral("ما الطهور؟\nوما التيمم؟")));
+    panel->stopButton()->click();
+    settle();
+    ChatTurnView* turn = panel->turnViews().first();
+    ASSERT_NE(turn->reuseButton(), nullptr);
+    EXPECT_EQ(turn->errorLabel()->text(), QStringLiteral("Stopped"));
+    turn->reuseButton()->click();
+    settle();
+    EXPECT_EQ(chat.draft(), QStringLiteral("ما الطهور؟\nوما التيمم؟"));
+    EXPECT_EQ(panel->composer()->toPlainText(), chat.draft());
+    EXPECT_TRUE(pressReturn());
+}
+
+TEST_F(StudyChatPanelTest, CollapsingWhileRunningKeepsTheIndicatorAndTheAnswerArrivesAllTheSame)
+{
+    showPanel();
+    QAbstractButton* toggle = panel->toggleButton();
+    EXPECT_EQ(toggle->objectName(), QStringLiteral("toggleStudyChat"));
+    EXPECT_EQ(toggle->accessibleDescription(), QStringLiteral("Expanded"));
+    ASSERT_TRUE(ask(QStringLiteral("ما الطهور؟")));
+    panel->composer()->setFocus();
+    settle();
+    ASSERT_TRUE(panel->composer()->hasFocus());
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(chat.expanded());
+    EXPECT_TRUE(panel->expandedPart()->isHidden());
+    EXPECT_TRUE(panel->newChatButton()->isHidden());
+    EXPECT_TRUE(panel->settingsButton()->isHidden());
+    EXPECT_FALSE(panel->busyIndicator()->isHidden());
+    EXPECT_FALSE(panel->composer()->hasFocus());
+    EXPECT_EQ(toggle->accessibleDescription(), QStringLiteral("Collapsed"));
+
+    engine.questions[0].answer(citedAnswer());
+    EXPECT_TRUE(panel->busyIndicator()->isHidden());
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(panel->expandedPart()->isHidden());
+    ASSERT_EQ(panel->turnViews().size(), 1);
+    EXPECT_EQ(panel->turnViews().first()->blockLabels().size(), 2);
+}
+
+TEST_F(StudyChatPanelTest, AnActivityRebuildsNoTurnAndAnAnswerRebuildsOnlyItsOwn)
+{
+    showPanel();
+    ASSERT_TRUE(ask(QStringLiteral("ما الطهور؟")));
+    engine.questions[0].answer(citedAnswer());
+    ASSERT_TRUE(ask(QStringLiteral("وما التيمم؟")));
+    const QList<ChatTurnView*> before = panel->turnViews();
+    ASSERT_EQ(before.size(), 2);
+    EXPECT_TRUE(before[1]->blockLabels().isEmpty()) << "a waiting turn shows its question only";
+
+    engine.questions[1].activity(QStringLiteral("read_page"));
+    settle();
+    EXPECT_EQ(panel->activityLabel()->text(), QStringLiteral("Reading a source page…"));
+    EXPECT_EQ(panel->turnViews(), before);
+
+    engine.questions[1].answer();
+    const QList<ChatTurnView*> after = panel->turnViews();
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_NE(after[1], before[1]);
+    EXPECT_EQ(after[1]->blockLabels().size(), 1);
+    EXPECT_TRUE(panel->runningBar()->isHidden());
+}
+
+TEST_F(StudyChatPanelTest, ModelAndUserTextShowsAsWrittenNeverAsMarkup)
+{
+    const QString image = QStringLiteral("<img src=\"file:///etc/passwd\">");
+    const QString link = QStringLiteral("<a href=\"https://example.invalid/\">انقر</a>");
+    const QString table = QStringLiteral("<table><tr><td>خلية</td></tr></table>");
+    showPanel();
+    ASSERT_TRUE(ask(image));
+    ChatAnswer answer = citedAnswer(true);
+    answer.blocks[0].text = link;
+    answer.blocks[1].text = table;
+    answer.evidence[0].title = QStringLiteral("<b>عنوان</b>");
+    engine.questions[0].answer(answer);
+    ASSERT_TRUE(ask(table));
+    engine.questions[1].fail(StudyChatError::invalidResponse());
+    settle();
+
+    ChatTurnView* answered = panel->turnViews()[0];
+    EXPECT_EQ(answered->questionLabel()->text(), image);
+    EXPECT_EQ(answered->blockLabels()[0]->text(), link);
+    EXPECT_EQ(answered->blockLabels()[1]->text(), table);
+    EXPECT_EQ(answered->citationButtons()[0]->text(), QStringLiteral("<b>عنوان</b> 1:30"));
+    EXPECT_NE(answered->insufficientNotice(), nullptr);
+    for (const QLabel* label : panel->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_FALSE(label->openExternalLinks());
+        EXPECT_FALSE(label->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+    }
+}
+
+TEST_F(StudyChatPanelTest, TheContextLineFollowsTheReadingPosition)
+{
+    showPanel();
+    const QString passageLine = QStringLiteral("Following: كتاب الطهارة · Matn 1:1 · Passage 1");
+    EXPECT_EQ(panel->contextLineText(), passageLine) << "the matn pane names no unit";
+    EXPECT_EQ(panel->contextLine()->objectName(), QStringLiteral("chatReadingContext"));
+
+    store->setActivePane(quenor);
+    EXPECT_EQ(panel->contextLineText(), passageLine + QStringLiteral(" · شرح كوينور 1:30"));
+    store->setFocusedUnits({{quenor, 101}});
+    EXPECT_EQ(panel->contextLineText(), passageLine + QStringLiteral(" · شرح كوينور 1:31"));
+    // A focused unit the pane does not show names nothing.
+    store->setFocusedUnits({{quenor, 999}});
+    EXPECT_EQ(panel->contextLineText(), passageLine);
+
+    store->setLanguage(AppLanguage::arabic);
+    EXPECT_TRUE(panel->contextLineText().startsWith(L("Following") + QStringLiteral(": ")));
+    EXPECT_EQ(panel->toggleButton()->accessibleName(), L("Study Chat"));
+    EXPECT_EQ(panel->composer()->placeholderText(), L("Ask about this passage…"));
+    EXPECT_EQ(panel->locale().language(), QLocale::Arabic);
+    EXPECT_NE(L("Following"), QStringLiteral("Following"));
+    EXPECT_TRUE(panel->contextLineText().contains(QStringLiteral("1:1"))) << "plain digits";
+    store->setLanguage(AppLanguage::english);
+
+    store->setPassage(std::nullopt);
+    EXPECT_TRUE(panel->contextLine()->parentWidget()->isHidden());
+    EXPECT_FALSE(panel->transcript()->isHidden());
+}
+
+TEST_F(StudyChatPanelTest, TheTranscriptScrollsToItsEndOnANewTurnAndWhenAnAnswerEndsButNotWhenFirstShown)
+{
+    for (int i = 0; i < 6; ++i) {
+        askStore(QStringLiteral("سؤال رقم %1").arg(i));
+        engine.questions.last().answer(citedAnswer());
+    }
+    showPanel(true, 220);
+    QScrollBar* bar = panel->transcript()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), 0);
+
+    ASSERT_TRUE(ask(QStringLiteral("وما التيمم؟")));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    bar->setValue(0);
+    engine.questions.last().answer(citedAnswer());
+    settle();
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// Arabic text of the chat sits at the right edge under either language, and
+// in Arabic the header mirrors.
+TEST_F(StudyChatPanelTest, ArabicTextIsRightAlignedAndTheHeaderMirrors)
+{
+    askStore(QStringLiteral("ما الطهور؟"));
+    engine.questions[0].answer(citedAnswer());
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::arabic}) {
+        SCOPED_TRACE(AppLanguages::rawValue(language).toStdString());
+        store->setLanguage(language);
+        applyInterfaceLanguage(language);
+        showPanel();
+        QLabel* question = panel->turnViews().first()->questionLabel();
+        const QImage image = question->grab().toImage();
+        const auto [left, right] = inkColumns(image, image.rect());
+        ASSERT_GE(left, 0);
+        EXPECT_GT(right, image.width() - 8);
+        EXPECT_GT(left, image.width() / 2);
+
+        const int toggleCentre = panel->toggleButton()->mapTo(panel, panel->toggleButton()->rect().center()).x();
+        EXPECT_EQ(toggleCentre > panel->width() / 2, language == AppLanguage::arabic);
+    }
+}
+
+TEST_F(StudyChatPanelTest, Screenshots)
+{
+    const auto make = [this](bool expanded, int height = screenshotHeight) {
+        return [this, expanded, height] {
+            chat.setExpanded(expanded);
+            auto made = std::make_unique<StudyChatPanel>(*store);
+            made->setPanes({quenor});
+            made->setExpandedHeight(height);
+            return std::unique_ptr<QWidget>(std::move(made));
+        };
+    };
+    const QList<Screenshot> collapsed = takeScreenshots(QStringLiteral("chat/panel-collapsed"), make(false),
+                                                        QSize(720, panelHeight(false)));
+    for (const Screenshot& shot : collapsed) {
+        SCOPED_TRACE(shot.suffix().toStdString());
+        // Below the divider, the header holds the toggle only: at its leading edge.
+        const auto [left, right] = inkColumns(shot.image, QRect(0, 4, shot.image.width(), shot.image.height() - 6));
+        ASSERT_GE(left, 0);
+        if (shot.language == AppLanguage::arabic)
+            EXPECT_GT(left, shot.image.width() / 2);
+        else
+            EXPECT_LT(right, shot.image.width() / 2);
+    }
+
+    setConsent(false);
+    takeScreenshots(QStringLiteral("chat/panel-empty"), make(true), QSize(720, panelHeight(true)));
+
+    setConsent(true);
+    store->setActivePane(quenor);
+    askStore(QStringLiteral("ما حكم الطهارة لصحة الصلاة؟"));
+    engine.questions[0].answer(citedAnswer(true));
+    askStore(QStringLiteral("وما الفرق بين الطهور والطاهر؟"));
+    engine.questions[1].fail(StudyChatError::invalidResponse());
+    askStore(QStringLiteral("ما معنى المطلق؟"));
+    engine.questions[2].activity(QStringLiteral("search_library"));
+    settle();
+    chat.setDraft(QStringLiteral("سؤال طويل جدا ").repeated(300).left(4001));
+    // Tall enough for every kind of turn; a new panel starts at the top.
+    const QList<Screenshot> transcript = takeScreenshots(QStringLiteral("chat/panel-transcript"), make(true, 720),
+                                                         QSize(720, panelHeight(true, 720)));
+    EXPECT_EQ(transcript.size(), 4);
+}
+
+} // namespace
