@@ -234,7 +234,12 @@ CommentaryUnitRow* CommentaryPane::makeRow(const Commentary& unit)
     const QString shown = unit.displayText();
     const AnnotationTarget target{QStringLiteral("unit"), unit.id};
     EntryContent content{shown, m_size, target, m_model.passage->text, unit.sourceID, false, m_model.glossed};
-    auto* text = new EntryText(m_store, content);
+    auto* text = new EntryText(m_store, EntryContent{});
+    // Given the width it will have before its text, which is then laid out
+    // at that width first.
+    if (testAttribute(Qt::WA_Resized))
+        text->resize(std::max(0, width() - 2 * sidePadding), 0);
+    text->setContent(content);
     text->setHighlighter(m_state.highlighting());
     const TextPlace place{unit.sourceID, unit.volume, unit.page};
     text->setActionHandler(this, [this, shown, target, place, passage = *m_model.passage](const ReadingAction& action) {

@@ -153,8 +153,21 @@ void EntryText::resizeEvent(QResizeEvent* event)
     placeChildren();
 }
 
+void EntryText::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_placeOnShow)
+        placeChildren();
+}
+
 void EntryText::placeChildren()
 {
+    // A new entry has a made-up width until its row lays it out: laying the
+    // text out at that width would be thrown away. The first resize, or at
+    // the latest the show, places everything at the real width.
+    m_placeOnShow = !isVisible() && !testAttribute(Qt::WA_Resized);
+    if (m_placeOnShow)
+        return;
     const int width = this->width();
     const bool margin = showsMargin(width);
     m_margin->setVisible(margin);

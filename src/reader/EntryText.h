@@ -66,6 +66,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool showsMargin(int width) const;
@@ -86,4 +87,6 @@ private:
     MarginNotesLayout* m_marginLayout = nullptr;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listLayout = nullptr;
+    // Nothing placed yet: the entry has had no width of its own.
+    bool m_placeOnShow = false;
 };

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <QtDebug>
 
 #include <limits>
@@ -158,10 +159,19 @@ Defaults::Defaults(const QString& filePath, QObject* parent) : QObject(parent)
     open([&] { return std::make_unique<QSettings>(filePath, jsonFormat()); });
 }
 
-Defaults::~Defaults() = default;
+Defaults::~Defaults() { flush(); }
 
 void Defaults::open(const std::function<std::unique_ptr<QSettings>()>& make)
 {
+    m_pendingWrite = new QTimer(this);
+    m_pendingWrite->setSingleShot(true);
+    m_pendingWrite->setInterval(writeDelay);
+    connect(m_pendingWrite, &QTimer::timeout, this, &Defaults::flush);
+    // The standard settings live as long as the process: what is held back
+    // must reach the file before the application's loop ends.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &Defaults::flush);
+
     m_settings = make();
     if (m_settings->status() != QSettings::FormatError)
         return;
@@ -230,7 +240,26 @@ void Defaults::setValue(const QString& key, const QVariant& value)
         m_settings->setValue(key, value);
         m_settings->sync();
     }
+    // The sync wrote what was held back too.
+    m_pendingWrite->stop();
     Q_EMIT changed(key);
+}
+
+void Defaults::setValueSoon(const QString& key, const QVariant& value)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_settings->setValue(key, value);
+    }
+    m_pendingWrite->start();
+    Q_EMIT changed(key);
+}
+
+void Defaults::flush()
+{
+    m_pendingWrite->stop();
+    QMutexLocker lock(&m_mutex);
+    m_settings->sync();
 }
 
 void Defaults::remove(const QString& key)
@@ -240,5 +269,6 @@ void Defaults::remove(const QString& key)
         m_settings->remove(key);
         m_settings->sync();
     }
+    m_pendingWrite->stop();
     Q_EMIT changed(key);
 }

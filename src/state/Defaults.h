@@ -11,13 +11,15 @@
 
 // The user's preferences and reading state, kept by key. Values keep their type
 // across runs (bool, integer, real, text, list, map, data), every write reaches
-// the file at once, and changed(key) lets views bound to a key follow it.
+// the file at once (a burst of setValueSoon calls soon after it ends), and changed(key) lets views bound to a key follow it.
 // Safe to read from any thread; written on the main thread.
 //
 // A settings file that cannot be read at all is never written over: it is
 // renamed aside with a time stamp and the settings start from their defaults.
 // A single value that cannot be read is kept in the file as it was stored and
 // reads as no value.
+class QTimer;
+
 class Defaults : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +33,16 @@ public:
     QVariant value(const QString& key) const;
     bool contains(const QString& key) const;
     void setValue(const QString& key, const QVariant& value);
+    // For a value set many times in a row, such as a size while its slider is
+    // dragged: read back at once like any other, but written to the file once
+    // the changes pause (writeDelay), and at the latest when these settings
+    // close or the application quits.
+    void setValueSoon(const QString& key, const QVariant& value);
     void remove(const QString& key);
+    // Writes what setValueSoon holds back now.
+    void flush();
+
+    static constexpr int writeDelay = 500;
 
     // Where an unreadable settings file was kept when these settings were
     // opened, once: the first call hands it on so the user is told only once.
@@ -49,4 +60,6 @@ private:
     mutable QMutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
     std::optional<QString> m_keptAside;
+    // Runs out when values set with setValueSoon are to be written.
+    QTimer* m_pendingWrite = nullptr;
 };

@@ -72,7 +72,8 @@ void ReaderPreferences::setConfiguration(const ReaderConfiguration& configuratio
 {
     const bool changed = configuration != m_configuration;
     m_configuration = configuration;
-    m_defaults.setValue(configurationKey, m_configuration.toJson());
+    // A size slider sets the configuration at every step of a drag.
+    m_defaults.setValueSoon(configurationKey, m_configuration.toJson());
     if (changed)
         Q_EMIT configurationChanged();
 }

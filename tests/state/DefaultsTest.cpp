@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -107,3 +109,32 @@ TEST(Defaults, AValueThatCannotBeReadIsKeptAsStored)
 }
 
 } // namespace
+
+// A burst of quick changes is written once it pauses, yet never lost: read
+// back at once, in the file after the delay, or when the settings close first.
+TEST(Defaults, AValueSetSoonIsReadAtOnceAndReachesTheFileWithoutLoss)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    const QString key = QStringLiteral("matnSize");
+    const auto stored = [&] { return QJsonDocument::fromJson(contentsOf(path)).object().value(key).toObject().value(u"v"); };
+    {
+        Defaults defaults(path);
+        QSignalSpy changed(&defaults, &Defaults::changed);
+        for (int size = 20; size <= 30; ++size)
+            defaults.setValueSoon(key, size);
+        EXPECT_EQ(defaults.value(key), QVariant(30));
+        EXPECT_EQ(changed.count(), 11);
+        EXPECT_TRUE(stored().isUndefined());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return stored() == QJsonValue(30); }, 5 * Defaults::writeDelay));
+
+        defaults.setValueSoon(key, 31);
+        // Any plain write takes what is held back along with it.
+        defaults.setValue(QStringLiteral("other"), true);
+        EXPECT_EQ(stored(), QJsonValue(31));
+
+        defaults.setValueSoon(key, 32);
+    }
+    EXPECT_EQ(stored(), QJsonValue(32));
+    EXPECT_EQ(Defaults(path).value(key), QVariant(32));
+}
