@@ -1,6 +1,8 @@
 #include "app/ContentView.h"
 
+#include "app/BookPageScreen.h"
 #include "app/ChapterView.h"
+#include "app/HomeView.h"
 #include "app/NavigationStack.h"
 #include "app/SidebarView.h"
 #include "app/WelcomeSheet.h"
@@ -17,20 +19,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
-
-namespace {
-
-// Stands for a screen that is not built yet, naming it.
-QWidget* placeholder(const QString& name, const QString& title)
-{
-    auto* label = new QLabel(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWindowTitle(title);
-    return label;
-}
-
-} // namespace
 
 ContentView::ContentView(StudyStore& store, QWidget* parent)
     : QWidget(parent)
@@ -86,7 +74,15 @@ QWidget* ContentView::makeStack()
 {
     auto* stack = new NavigationStack(
         m_store,
-        [] { return placeholder(QStringLiteral("Home"), L(SorvikEdition::current().name)); },
+        [this] {
+            HomeView::Options options;
+            // Read when clicked: the window may be given it after the screen is built.
+            options.openSettings = [this] {
+                if (m_openSettings)
+                    m_openSettings();
+            };
+            return new HomeView(m_store, options);
+        },
         [this](const Route& route) { return makeScreen(route); });
     connect(stack, &NavigationStack::titleChanged, this, &ContentView::titleChanged);
     return stack;
@@ -107,7 +103,7 @@ QWidget* ContentView::makeScreen(const Route& route)
         };
         return new ReaderView(m_store, m_store.defaults(), std::move(factories));
     }
-    return placeholder(QStringLiteral("Book Page"), std::get<BookHit>(route.destination).unit.title);
+    return new BookPageScreen(m_store, std::get<BookHit>(route.destination));
 }
 
 void ContentView::showEvent(QShowEvent* event)

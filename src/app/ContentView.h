@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class NavigationStack;
 class QMessageBox;
 class QSplitter;
@@ -36,6 +38,10 @@ public:
     // The shown screen's title, which names the window.
     QString title() const;
 
+    // What the home screen's "Open Settings" does: show the settings window
+    // on its Reading tab. Until one is given the button does nothing.
+    void setOpenSettings(std::function<void()> openSettings) { m_openSettings = std::move(openSettings); }
+
 Q_SIGNALS:
     void titleChanged(const QString& title);
 
@@ -54,6 +60,7 @@ private:
     RelabelHost* m_stackHost;
     QPointer<WelcomeSheet> m_sheet;
     QPointer<QMessageBox> m_alert;
+    std::function<void()> m_openSettings;
     bool m_started = false;
     bool m_welcomeQueued = false;
 };

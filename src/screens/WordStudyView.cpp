@@ -14,6 +14,7 @@
 #include "views/HitCaption.h"
 #include "views/HitExcerpt.h"
 #include "views/Layouts.h"
+#include "views/SearchRow.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 
@@ -23,11 +24,8 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -48,61 +46,6 @@ namespace {
 
 constexpr auto lookupDelay = std::chrono::milliseconds(200);
 constexpr int rowPadding = 16;
-
-// The search row's rounded fill, a faint tint of the text colour so it shows
-// on a light and a dark background alike.
-class SearchRowFrame : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = palette().color(QPalette::Text);
-        fill.setAlphaF(0.08f);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 10, 10);
-        painter.fillPath(path, fill);
-    }
-};
-
-// A row that acts as one button: a click anywhere in it, or Return or Space
-// while it has the focus.
-class ClickableRow : public QWidget {
-public:
-    explicit ClickableRow(std::function<void()> action, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_action(std::move(action))
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            trigger();
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            trigger();
-        else
-            QWidget::keyPressEvent(event);
-    }
-
-private:
-    void trigger()
-    {
-        // Queued: the action replaces the rows, this one included.
-        QMetaObject::invokeMethod(parentWidget(), m_action, Qt::QueuedConnection);
-    }
-
-    std::function<void()> m_action;
-};
 
 // A divider that starts 16 pixels in from the leading edge.
 QWidget* indentedDivider()
@@ -199,11 +142,7 @@ WordStudyView::WordStudyView(StudyStore& store, QString word, std::optional<Pass
 
     // The search row.
     auto* searchRow = new SearchRowFrame;
-    auto* searchLayout = new QHBoxLayout(searchRow);
-    searchLayout->setContentsMargins(12, 10, 12, 10);
-    searchLayout->setSpacing(8);
-    auto* magnifier = new QLabel;
-    magnifier->setPixmap(Symbols::icon(QStringLiteral("magnifyingglass")).pixmap(16, 16, QIcon::Disabled));
+    QHBoxLayout* searchLayout = searchRow->row();
     m_field->setObjectName(QStringLiteral("wordField"));
     m_field->setPlaceholderText(L(QStringLiteral("Word, root, or phrase")));
     m_field->setFrame(false);
@@ -215,7 +154,6 @@ WordStudyView::WordStudyView(StudyStore& store, QString word, std::optional<Pass
     m_busy->setTextVisible(false);
     m_busy->setFixedSize(40, 8);
     m_busy->setVisible(false);
-    searchLayout->addWidget(magnifier);
     searchLayout->addWidget(m_field, 1);
     searchLayout->addWidget(m_busy);
 

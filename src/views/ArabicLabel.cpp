@@ -17,6 +17,19 @@ QFont font(const QString& family, qreal pixelSize)
     return result;
 }
 
+namespace {
+
+// Right to left, broken at word boundaries (anywhere in a word too long for a line).
+void wrapRightToLeft(QTextLayout& layout)
+{
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+}
+
+} // namespace
+
 QStringList lines(const QString& text, const QFont& font, int width, int lineLimit)
 {
     QStringList result;
@@ -24,10 +37,7 @@ QStringList lines(const QString& text, const QFont& font, int width, int lineLim
         return result;
     width = qMax(1, width);
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setTextDirection(Qt::RightToLeft);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
+    wrapRightToLeft(layout);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
@@ -43,10 +53,27 @@ QStringList lines(const QString& text, const QFont& font, int width, int lineLim
     return result;
 }
 
-int height(const QStringList& lines, const QFont& font)
+int lineCount(const QString& text, const QFont& font, int width, int lineLimit)
 {
-    return int(lines.size()) * QFontMetrics(font).lineSpacing();
+    if (text.isEmpty())
+        return 0;
+    QTextLayout layout(text, font);
+    wrapRightToLeft(layout);
+    layout.beginLayout();
+    int count = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1, width));
+        ++count;
+        if (lineLimit > 0 && count == lineLimit)
+            break;
+    }
+    layout.endLayout();
+    return count;
 }
+
+int height(const QStringList& lines, const QFont& font) { return height(int(lines.size()), font); }
+
+int height(int lineCount, const QFont& font) { return lineCount * QFontMetrics(font).lineSpacing(); }
 
 void draw(QPainter& painter, const QRect& rect, const QStringList& lines, const QFont& font)
 {
@@ -82,6 +109,7 @@ ArabicLabel::ArabicLabel(const QString& text, qreal size, const QString& font, Q
 void ArabicLabel::setLineLimit(int lineLimit)
 {
     m_lineLimit = qMax(0, lineLimit);
+    m_heights.clear();
     updateGeometry();
     update();
 }
@@ -90,13 +118,16 @@ QStringList ArabicLabel::visibleLines() const { return ArabicLines::lines(m_text
 
 int ArabicLabel::heightForWidth(int width) const
 {
-    return ArabicLines::height(ArabicLines::lines(m_text, m_font, width, m_lineLimit), m_font);
+    return m_heights.at(width, [this](int at) {
+        return ArabicLines::height(ArabicLines::lineCount(m_text, m_font, at, m_lineLimit), m_font);
+    });
 }
 
 QSize ArabicLabel::sizeHint() const
 {
-    const int width = qMin(QFontMetrics(m_font).horizontalAdvance(m_text), 400);
-    return {width, heightForWidth(width)};
+    if (m_naturalWidth < 0)
+        m_naturalWidth = qMin(QFontMetrics(m_font).horizontalAdvance(m_text), 400);
+    return {m_naturalWidth, heightForWidth(m_naturalWidth)};
 }
 
 QSize ArabicLabel::minimumSizeHint() const { return {0, QFontMetrics(m_font).lineSpacing()}; }

@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
+#include <utility>
+
 class QPainter;
 
 // Right-to-left lines of Arabic text, shared by the label and the painted
@@ -19,13 +22,40 @@ QFont font(const QString& family, qreal pixelSize);
 // zero, at most that many, the last one cut with an ellipsis when text is left.
 QStringList lines(const QString& text, const QFont& font, int width, int lineLimit);
 
-// The height of those lines.
+// How many lines lines() gives, without cutting the last one (for heights).
+int lineCount(const QString& text, const QFont& font, int width, int lineLimit);
+
+// The height of those lines, or of that many lines.
 int height(const QStringList& lines, const QFont& font);
+int height(int lineCount, const QFont& font);
 
 // Draws the lines right-aligned in the rectangle, right to left.
 void draw(QPainter& painter, const QRect& rect, const QStringList& lines, const QFont& font);
 
 } // namespace ArabicLines
+
+// The heights of a widget's content at the last two widths asked for: a
+// layout asks the same widths many times over (and two while a scroll bar
+// comes and goes), and each answer lays the text out.
+class HeightCache {
+public:
+    template <typename Measure>
+    int at(int width, Measure measure)
+    {
+        for (const auto& [known, height] : m_entries)
+            if (known == width)
+                return height;
+        m_entries[m_next] = {width, measure(width)};
+        const int height = m_entries[m_next].second;
+        m_next = 1 - m_next;
+        return height;
+    }
+    void clear() { m_entries = {{{-1, 0}, {-1, 0}}}; }
+
+private:
+    std::array<std::pair<int, int>, 2> m_entries{{{-1, 0}, {-1, 0}}};
+    int m_next = 0;
+};
 
 // Arabic text set in the reading font, right to left whatever the interface
 // language: the label takes the full width offered and its lines sit at the
@@ -54,4 +84,7 @@ private:
     QString m_text;
     QFont m_font;
     int m_lineLimit = 0;
+    // A layout asks the same widths many times over; the text is laid out once per width.
+    mutable HeightCache m_heights;
+    mutable int m_naturalWidth = -1;
 };

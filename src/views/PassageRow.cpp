@@ -43,7 +43,8 @@ QStringList textLines(const PassageRowContent& content, int width)
 
 int heightForWidth(const PassageRowContent& content, int width)
 {
-    return rowPadding + ArabicLines::height(textLines(content, width), passageFont(content)) + rowSpacing
+    const QFont font = passageFont(content);
+    return rowPadding + ArabicLines::height(ArabicLines::lineCount(content.passage.text, font, width, content.lineLimit), font) + rowSpacing
         + captionHeight() + rowPadding;
 }
 
@@ -122,7 +123,10 @@ PassageRow::PassageRow(PassageRowContent content, QWidget* parent)
 
 QStringList PassageRow::textLines() const { return PassageRowDrawing::textLines(m_content, width()); }
 
-int PassageRow::heightForWidth(int width) const { return PassageRowDrawing::heightForWidth(m_content, width); }
+int PassageRow::heightForWidth(int width) const
+{
+    return m_heights.at(width, [this](int at) { return PassageRowDrawing::heightForWidth(m_content, at); });
+}
 
 QSize PassageRow::sizeHint() const { return {300, heightForWidth(300)}; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/LibraryRecords.h"
+#include "views/ArabicLabel.h"
 
 #include <QLocale>
 #include <QMetaType>
@@ -64,6 +65,8 @@ protected:
 
 private:
     PassageRowContent m_content;
+    // A layout asks the same widths many times over; the text is laid out once per width.
+    mutable HeightCache m_heights;
 };
 
 // The row in a list: the model gives each item's content under ContentRole.

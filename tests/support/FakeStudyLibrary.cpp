@@ -216,12 +216,14 @@ QFuture<QList<BookHit>> FakeStudyLibrary::searchBooks(const QString& query, cons
                                                       qint64 limit, bool exactOnly,
                                                       const std::shared_ptr<std::atomic_bool>& cancelled)
 {
-    return answer<QList<BookHit>>(QStringLiteral("searchBooks"),
-                                  query + u',' + sourceID.value_or(QStringLiteral("all")) + u','
-                                      + QString::number(limit) + u',' + flag(exactOnly),
-                                  [this, query, cancelled] {
-                                      if (cancelled && cancelled->load())
+    const QString arguments = query + u',' + sourceID.value_or(QStringLiteral("all")) + u','
+        + QString::number(limit) + u',' + flag(exactOnly);
+    return answer<QList<BookHit>>(QStringLiteral("searchBooks"), arguments,
+                                  [this, query, cancelled, arguments] {
+                                      if (cancelled && cancelled->load()) {
+                                          cancelledCalls.append(QStringLiteral("searchBooks(%1)").arg(arguments));
                                           throw CancelledError();
+                                      }
                                       QList<BookHit> hits;
                                       for (const Commentary& u : allUnits) {
                                           if (CanonicalText::contains(u.text, query))

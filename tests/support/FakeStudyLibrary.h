@@ -40,6 +40,8 @@ public:
     // A method name, or one whole logged call such as "unit(666)" -> what it throws.
     QHash<QString, std::exception_ptr> failures;
     QStringList calls;
+    // The calls whose cancellation token was set by the time they were answered.
+    QStringList cancelledCalls;
 
     // The held calls, oldest first.
     QStringList pending() const;

@@ -1,0 +1,63 @@
+#include "views/SearchRow.h"
+
+#include "views/Symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+SearchRowFrame::SearchRowFrame(QWidget* parent)
+    : QWidget(parent)
+    , m_row(new QHBoxLayout(this))
+{
+    m_row->setContentsMargins(12, 10, 12, 10);
+    m_row->setSpacing(8);
+    auto* magnifier = new QLabel;
+    m_magnifier = magnifier;
+    magnifier->setObjectName(QStringLiteral("magnifier"));
+    magnifier->setPixmap(Symbols::icon(QStringLiteral("magnifyingglass")).pixmap(16, 16, QIcon::Disabled));
+    m_row->addWidget(m_magnifier);
+}
+
+void SearchRowFrame::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = palette().color(QPalette::Text);
+    fill.setAlphaF(0.08f);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 10, 10);
+    painter.fillPath(path, fill);
+}
+
+ClickableRow::ClickableRow(std::function<void()> action, QWidget* parent)
+    : QWidget(parent)
+    , m_action(std::move(action))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ClickableRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        trigger();
+}
+
+void ClickableRow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+        trigger();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void ClickableRow::trigger()
+{
+    QObject* target = parentWidget() != nullptr ? static_cast<QObject*>(parentWidget()) : this;
+    QMetaObject::invokeMethod(target, m_action, Qt::QueuedConnection);
+}

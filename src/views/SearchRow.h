@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+
+// A search row: the magnifier, then what the caller adds to row(), on a
+// rounded fill, a faint tint of the text colour so it shows on a light and a
+// dark background alike.
+class SearchRowFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit SearchRowFrame(QWidget* parent = nullptr);
+
+    QHBoxLayout* row() const { return m_row; }
+    QWidget* magnifier() const { return m_magnifier; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QHBoxLayout* m_row;
+    QWidget* m_magnifier;
+};
+
+// A result row that acts as one button: a click anywhere in it, or Return or
+// Space while it has the focus. The action runs in a queued call on the row's
+// parent, because it may replace the rows, this one included.
+class ClickableRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClickableRow(std::function<void()> action, QWidget* parent = nullptr);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void trigger();
+
+    std::function<void()> m_action;
+};

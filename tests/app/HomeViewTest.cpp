@@ -1,0 +1,483 @@
+#include "AppTest.h"
+
+#include "app/ContentView.h"
+#include "app/DictionarySheet.h"
+#include "app/HomeView.h"
+#include "app/MainWindow.h"
+#include "app/NavigationStack.h"
+#include "app/SearchField.h"
+#include "library/MeaningSearchError.h"
+#include "screens/WordStudyView.h"
+#include "views/AppearanceMenu.h"
+#include "views/ArabicLabel.h"
+#include "views/PassageRow.h"
+#include "views/RelabelHost.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto wordsDelay = 40ms;
+constexpr auto meaningDelay = 160ms;
+
+class HomeViewTest : public AppTest {
+protected:
+    std::unique_ptr<StudyStore> store;
+    std::unique_ptr<HomeView> home;
+    int settingsOpened = 0;
+
+    void SetUp() override
+    {
+        store = startedStore();
+        library->calls.clear();
+    }
+
+    HomeView& show(bool withSettings = true)
+    {
+        HomeView::Options options;
+        options.delays = {wordsDelay, meaningDelay};
+        if (withSettings)
+            options.openSettings = [this] { ++settingsOpened; };
+        home = std::make_unique<HomeView>(*store, options);
+        home->resize(800, 600);
+        home->show();
+        settle();
+        return *home;
+    }
+
+    // Types the text into the field, a keystroke at a time (QTest's own
+    // keystrokes carry Latin-1 only).
+    void type(const QString& text)
+    {
+        for (const QChar character : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(home->field(), &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(home->field(), &release);
+        }
+    }
+
+    QStringList searches() const
+    {
+        return library->calls.filter(QRegularExpression(QStringLiteral("^(searchMatnResult|searchBooks|meaning)\\(")));
+    }
+
+    // Waits out the debounce and the search it starts.
+    void searched()
+    {
+        waitFor([&] { return !home->runner()->isWaiting() && !store->searching(); });
+        settle();
+    }
+
+    // The title of the empty view shown (the meaning panel has one too).
+    QLabel* unavailableTitle() const
+    {
+        for (QLabel* label : home->findChildren<QLabel*>(QStringLiteral("unavailableTitle")))
+            if (label->isVisible())
+                return label;
+        return nullptr;
+    }
+
+    template <typename T = QWidget>
+    T* find(const QString& name) const
+    {
+        return home->findChild<T*>(name);
+    }
+
+    void TearDown() override
+    {
+        home.reset();
+        store.reset();
+        AppTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(HomeViewTest, QuickEditsMakeOneSearchAfterTheWaitLongerForMeaning)
+{
+    show();
+    QSignalSpy runs(home->runner(), &SearchRunner::started);
+    type(QStringLiteral("طهو"));
+    QTest::qWait(10);
+    EXPECT_EQ(runs.count(), 0);
+    searched();
+    EXPECT_EQ(runs.count(), 1);
+    EXPECT_EQ(searches(), QStringList{QStringLiteral("searchMatnResult(طهو,150,false)")});
+
+    store->setScope(SearchScope::meaning);
+    searched();
+    library->calls.clear();
+    runs.clear();
+    type(QStringLiteral("ماء"));
+    QTest::qWait(int(wordsDelay.count()) * 2);
+    EXPECT_EQ(runs.count(), 0) << "the meaning scope waits longer";
+    searched();
+    EXPECT_EQ(runs.count(), 1);
+    EXPECT_EQ(searches(), QStringList{QStringLiteral("meaning(طهوماء,40)")});
+}
+
+TEST_F(HomeViewTest, EachChangeOfScopeExactOrLoadingSearchesOnceAndAnEmptyQueryStillReachesTheStore)
+{
+    show();
+    store->setQuery(QStringLiteral("الصلاة"));
+    searched();
+    QSignalSpy runs(home->runner(), &SearchRunner::started);
+    const QList<std::function<void()>> changes{
+        [&] { home->segment(SearchScope::commentaries)->click(); },
+        [&] { home->exactToggle()->click(); },
+        [&] { store->setLoading(true); store->setLoading(false); },
+        [&] { home->clearButton()->click(); },
+    };
+    int expected = 0;
+    for (const auto& change : changes) {
+        change();
+        searched();
+        EXPECT_EQ(runs.count(), ++expected);
+    }
+    EXPECT_TRUE(store->exactSearch());
+    EXPECT_TRUE(library->calls.contains(QStringLiteral("searchBooks(الصلاة,all,100,true)")));
+    // The empty query emptied the lists.
+    EXPECT_TRUE(store->results().isEmpty());
+    EXPECT_TRUE(store->bookHits().isEmpty());
+}
+
+TEST_F(HomeViewTest, ASupersededSearchIsCancelledAndNeverShown)
+{
+    show();
+    library->held = {QStringLiteral("searchBooks")};
+    store->setScope(SearchScope::commentaries);
+    type(QStringLiteral("قوله"));
+    waitFor([&] { return library->pending().size() == 1; });
+    type(QStringLiteral(" في"));
+    waitFor([&] { return library->pending().size() == 2; });
+
+    library->release(QStringLiteral("searchBooks(قوله,"));
+    settle();
+    EXPECT_EQ(library->cancelledCalls, QStringList{QStringLiteral("searchBooks(قوله,all,100,false)")});
+    EXPECT_TRUE(store->bookHits().isEmpty());
+    EXPECT_TRUE(store->searching());
+    EXPECT_EQ(home->shown(), HomeContent::State::pending);
+
+    library->release(QStringLiteral("searchBooks(قوله في"));
+    settle();
+    EXPECT_EQ(store->bookHits().size(), library->allUnits.size());
+    EXPECT_EQ(home->shown(), HomeContent::State::results);
+    EXPECT_EQ(home->rows().size(), library->allUnits.size());
+}
+
+TEST_F(HomeViewTest, PushingTheReaderMidSearchDropsTheResult)
+{
+    MainWindow window(*store);
+    window.show();
+    settle();
+    auto* root = qobject_cast<HomeView*>(window.content()->stack()->rootPage());
+    ASSERT_NE(root, nullptr);
+    library->held = {QStringLiteral("searchMatnResult")};
+    store->setQuery(QStringLiteral("الصلاة"));
+    waitFor([&] { return library->pending().size() == 1; });
+
+    store->setPath({Route::reader()});
+    settle();
+    library->releaseAll();
+    settle();
+    EXPECT_TRUE(store->results().isEmpty());
+    EXPECT_FALSE(root->runner()->isActive());
+
+    // Back home, the query is searched again.
+    library->held.clear();
+    store->setPath({});
+    waitFor([&] { return !store->results().isEmpty(); });
+}
+
+TEST_F(HomeViewTest, AQueryOfOnlyPunctuationShowsTheLibraryAndTheClearButton)
+{
+    show();
+    EXPECT_EQ(home->shown(), HomeContent::State::library);
+    type(QStringLiteral("،،"));
+    settle();
+    EXPECT_EQ(home->shown(), HomeContent::State::library);
+    EXPECT_TRUE(home->clearButton()->isVisible());
+    EXPECT_FALSE(home->options()->isVisible());
+    EXPECT_FALSE(home->busyIndicator()->isVisible());
+
+    // Typing shows the busy indicator at once and a blank content area.
+    type(QStringLiteral("ماء"));
+    settle();
+    EXPECT_TRUE(home->busyIndicator()->isVisible());
+    EXPECT_FALSE(home->clearButton()->isVisible());
+    EXPECT_EQ(home->shown(), HomeContent::State::pending);
+    EXPECT_TRUE(home->options()->isVisible());
+    searched();
+    EXPECT_EQ(home->shown(), HomeContent::State::noResults);
+    ASSERT_NE(unavailableTitle(), nullptr);
+    EXPECT_EQ(unavailableTitle()->text(), QStringLiteral("No Results for “،،ماء”"));
+}
+
+TEST_F(HomeViewTest, ReturnActsOnTheResultsShownAndOnlyWithAQuery)
+{
+    show();
+    const QList<BookHit> hits{BookHit{library->allUnits[0], {1}}, BookHit{library->allUnits[1], {1}}};
+    struct Case {
+        const char* name;
+        QString query;
+        QList<Passage> passages;
+        QList<BookHit> hits;
+        QList<Route> path;
+        bool records;
+    };
+    const QList<Case> cases{
+        {"passages", QStringLiteral("الماء"), {library->matn[1], library->matn[0]}, hits, {Route::reader()}, true},
+        {"hits only", QStringLiteral("قوله"), {}, hits, {Route::page(hits[0])}, true},
+        {"neither", QStringLiteral("قوله"), {}, {}, {}, false},
+        {"marks only", QStringLiteral("،"), {library->matn[1]}, hits, {}, false},
+    };
+    for (const Case& c : cases) {
+        store->setPath({});
+        store->setRecentSearches({});
+        store->setQuery(c.query);
+        store->setResults(c.passages);
+        store->setBookHits(c.hits);
+        settle();
+        QTest::keyClick(home->field(), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(store->path(), c.path) << c.name;
+        EXPECT_EQ(store->recentSearches().size(), c.records ? 1 : 0) << c.name;
+        if (c.name == std::string("passages")) {
+            EXPECT_EQ(store->passage(), library->matn[1]);
+        }
+        EXPECT_EQ(home->field()->toPlainText(), c.query) << "Return breaks no line";
+    }
+}
+
+TEST_F(HomeViewTest, AfterClearSearchReturnOpensNothing)
+{
+    show();
+    type(QStringLiteral("الماء"));
+    searched();
+    ASSERT_EQ(store->results().size(), 1);
+    home->clearButton()->click();
+    // Before the next search has emptied the lists.
+    EXPECT_EQ(store->results().size(), 1);
+    EXPECT_EQ(home->focusWidget(), home->field());
+    QTest::keyClick(home->field(), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(store->path().isEmpty());
+    EXPECT_FALSE(store->passage().has_value());
+    EXPECT_TRUE(store->recentSearches().isEmpty());
+}
+
+TEST_F(HomeViewTest, ScopeSegmentsFollowTheMeaningIndexAndExactStaysInForceWhileHidden)
+{
+    show();
+    type(QStringLiteral("الصلاة"));
+    settle();
+    EXPECT_NE(home->segment(SearchScope::commentaries), nullptr);
+    EXPECT_EQ(home->segment(SearchScope::meaning), nullptr);
+    EXPECT_TRUE(home->segment(SearchScope::matn)->isChecked());
+
+    const QByteArray shipped = qgetenv("TALVERA_SORVIK_RESOURCES");
+    QTemporaryDir resources;
+    qputenv("TALVERA_SORVIK_RESOURCES", resources.path().toUtf8());
+    QFile index(resources.filePath(QStringLiteral("matn-embeddings.bin")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.close();
+    show();
+    qputenv("TALVERA_SORVIK_RESOURCES", shipped);
+    ASSERT_NE(home->segment(SearchScope::meaning), nullptr);
+    EXPECT_EQ(home->segment(SearchScope::meaning)->text(), QStringLiteral("Meaning"));
+
+    home->exactToggle()->click();
+    home->segment(SearchScope::meaning)->click();
+    settle();
+    EXPECT_FALSE(home->exactToggle()->isVisible());
+    EXPECT_EQ(home->field()->placeholderText(), QStringLiteral("Describe what you are looking for"));
+    EXPECT_TRUE(store->exactSearch());
+    home->segment(SearchScope::matn)->click();
+    settle();
+    EXPECT_TRUE(home->exactToggle()->isVisible());
+    EXPECT_TRUE(home->exactToggle()->isChecked());
+    EXPECT_EQ(home->field()->placeholderText(), QStringLiteral("Search the matn, or paste a passage"));
+    library->calls.clear();
+    searched();
+    EXPECT_EQ(searches(), QStringList{QStringLiteral("searchMatnResult(الصلاة,150,true)")});
+
+    // A scope with no segment checks none.
+    store->setScope(SearchScope::meaning);
+    show();
+    for (const SearchScope scope : {SearchScope::matn, SearchScope::commentaries})
+        EXPECT_FALSE(home->segment(scope)->isChecked());
+}
+
+TEST_F(HomeViewTest, AHostileQueryIsShownAsTypedAndSearchedWithoutError)
+{
+    show();
+    const QString markup = QStringLiteral("<b>الماء</b> \"x\" OR y* NEAR( -z ^w :");
+    store->setQuery(markup);
+    searched();
+    EXPECT_FALSE(store->error().has_value());
+    EXPECT_EQ(home->field()->toPlainText(), markup);
+    EXPECT_EQ(home->shown(), HomeContent::State::noResults);
+    QLabel* title = unavailableTitle();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    EXPECT_EQ(title->text(), QStringLiteral("No Results for “%1”").arg(markup));
+
+    const QString huge = QString(QStringLiteral("الماء ")).repeated(10000 / 6 + 1).left(10000);
+    store->setQuery(huge);
+    searched();
+    EXPECT_FALSE(store->error().has_value());
+    EXPECT_EQ(home->field()->toPlainText(), huge);
+    EXPECT_EQ(home->field()->shownLines(), SearchField::maximumLines);
+    EXPECT_LE(home->field()->height(), home->height() / 2);
+}
+
+TEST_F(HomeViewTest, ResultRowsOpenWhatTheyShowAndRecordTheSearch)
+{
+    show();
+    store->setScope(SearchScope::commentaries);
+    type(QStringLiteral("قوله"));
+    searched();
+    EXPECT_EQ(home->sectionTitle(), QStringLiteral("5 Pages"));
+    QWidget* hit = find(QStringLiteral("hit-102"));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit->findChild<ArabicLabel*>()->text().startsWith(QStringLiteral("قوله")));
+    QTest::mouseClick(hit, Qt::LeftButton, {}, QPoint(10, 10));
+    settle();
+    ASSERT_EQ(store->path().size(), 1);
+    EXPECT_EQ(std::get<BookHit>(store->path()[0].destination).id(), 102);
+    EXPECT_EQ(store->recentSearches().value(0).query, QStringLiteral("قوله"));
+
+    store->setPath({});
+    store->setScope(SearchScope::matn);
+    store->toggleSaved(library->matn[2]);
+    store->setQuery(QStringLiteral("صلاة"));
+    searched();
+    EXPECT_EQ(home->sectionTitle(), QStringLiteral("3 Passages"));
+    auto* row = find<PassageRow>(QStringLiteral("passage-3"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->content().isSaved);
+    EXPECT_FALSE(row->content().isCurrent);
+    EXPECT_TRUE(row->content().showChapter);
+    EXPECT_FALSE(row->content().total.has_value());
+    EXPECT_EQ(row->content().lineLimit, 2);
+    library->held = {QStringLiteral("commentaries")};
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    // The reader is on top before the passage's units have come.
+    EXPECT_EQ(store->path(), QList<Route>{Route::reader()});
+    EXPECT_EQ(store->passage(), library->matn[2]);
+    EXPECT_EQ(library->pending().size(), 1);
+    EXPECT_EQ(store->recentSearches().value(0).query, QStringLiteral("صلاة"));
+    library->releaseAll();
+}
+
+TEST_F(HomeViewTest, TheLibraryShowsContinueReadingOnceAPassageIsOpenAndTheContents)
+{
+    show();
+    EXPECT_EQ(find(QStringLiteral("continueReading")), nullptr);
+    QList<QWidget*> rows = home->rows();
+    ASSERT_EQ(rows.size(), library->chapterList.size());
+    EXPECT_EQ(rows[0]->findChild<QLabel*>(QStringLiteral("chapterCount"))->text(), QStringLiteral("3"));
+    EXPECT_EQ(rows[1]->findChild<ArabicLabel*>()->text(), QStringLiteral("كتاب الصلاة"));
+    QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(10, 10));
+    settle();
+    EXPECT_EQ(store->path(), QList<Route>{Route::chapter(library->chapterList[1])});
+
+    awaitTask(store->open(library->matn[1]));
+    store->setPath({});
+    settle();
+    auto* resume = find<PassageRow>(QStringLiteral("continueReading"));
+    ASSERT_NE(resume, nullptr);
+    EXPECT_EQ(resume->content().total, library->counts.passages);
+    EXPECT_EQ(resume->content().passage, library->matn[1]);
+    QTest::mouseClick(resume, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    EXPECT_EQ(store->path(), QList<Route>{Route::reader()});
+}
+
+TEST_F(HomeViewTest, WhileTheLibraryOpensABusyIndicatorShowsAndTheFieldHasTheFocus)
+{
+    store = makeStore();
+    show();
+    EXPECT_EQ(home->shown(), HomeContent::State::loading);
+    EXPECT_EQ(home->focusWidget(), home->field());
+    awaitTask(store->start());
+    settle();
+    EXPECT_EQ(home->shown(), HomeContent::State::library);
+    EXPECT_EQ(home->rows().size(), library->chapterList.size());
+
+    // A later request takes the focus back.
+    home->exactToggle()->setFocus();
+    store->requestSearchFocus();
+    EXPECT_EQ(home->focusWidget(), home->field());
+}
+
+TEST_F(HomeViewTest, AFailedMeaningSearchShowsItsMessageAndTheWayToTheSettings)
+{
+    library->failures.insert(QStringLiteral("meaning"), std::make_exception_ptr(MeaningSearchError::missingKey()));
+    for (const bool withSettings : {true, false}) {
+        show(withSettings);
+        store->setScope(SearchScope::meaning);
+        store->setQuery(QStringLiteral("الطهارة بالماء"));
+        searched();
+        EXPECT_EQ(home->shown(), HomeContent::State::meaningUnavailable);
+        EXPECT_EQ(find<QLabel>(QStringLiteral("unavailableDescription"))->text(), *store->meaningIssue());
+        find<QPushButton>(QStringLiteral("openSettings"))->click();
+        EXPECT_EQ(settingsOpened, 1);
+    }
+    // Back in the matn, the next search clears it.
+    store->setScope(SearchScope::matn);
+    searched();
+    EXPECT_FALSE(store->meaningIssue().has_value());
+    EXPECT_EQ(home->shown(), HomeContent::State::noResults);
+}
+
+TEST_F(HomeViewTest, TheToolbarOpensTheDictionaryAndTheTour)
+{
+    show();
+    EXPECT_EQ(home->dictionaryButton()->toolTip(), QStringLiteral("Look up a word in كنز اللغة"));
+    EXPECT_EQ(home->tourButton()->text(), QStringLiteral("How Talvera Sorvik Works"));
+    EXPECT_EQ(home->appearanceMenu()->objectName(), QStringLiteral("appearance"));
+
+    store->setShowTutorial(false);
+    home->tourButton()->click();
+    EXPECT_TRUE(store->showTutorial());
+
+    home->dictionaryButton()->click();
+    settle();
+    QPointer<DictionarySheet> sheet = home->dictionary();
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    WordStudyView* study = sheet->wordStudy();
+    ASSERT_NE(study, nullptr);
+    EXPECT_TRUE(study->field()->text().isEmpty());
+    EXPECT_EQ(study->tabButton(WordStudyTab::passage), nullptr);
+
+    // A new language starts the sheet over, in that language.
+    study->field()->setText(QStringLiteral("طهر"));
+    store->setLanguage(AppLanguage::arabic);
+    settle();
+    ASSERT_NE(sheet->wordStudy(), nullptr);
+    EXPECT_NE(sheet->wordStudy(), study);
+    EXPECT_TRUE(sheet->wordStudy()->field()->text().isEmpty());
+    EXPECT_EQ(sheet->windowTitle(), L(QStringLiteral("Look Up")));
+    EXPECT_TRUE(sheet->isVisible());
+
+    sheet->wordStudy()->doneButton()->click();
+    settle();
+    EXPECT_TRUE(sheet.isNull() || !sheet->isVisible());
+}
