@@ -1,6 +1,7 @@
 // The home search as a user meets it, on the generated library with no
-// debounce: from an edit to the rows shown, and how soon a search that a
-// newer edit made worthless lets the library's thread go.
+// debounce: from an edit to the first screenful of rows shown (the time to
+// the last row made is a counter), and how soon a search that a newer edit
+// made worthless lets the library's thread go.
 #include "BenchLibrary.h"
 
 #include "app/HomeView.h"
@@ -58,7 +59,10 @@ struct BenchHome {
     }
 
     // Types the query and waits until the search it starts has ended and its
-    // rows are laid out; the time it took.
+    // first screenful of rows is laid out; the time it took. The time until
+    // the last row is made goes to `whole`.
+    double whole = 0;
+
     double edit(const QString& query)
     {
         runs = 0;
@@ -69,7 +73,11 @@ struct BenchHome {
         // The rows built from the results, then laid out.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        return clock.nsecsElapsed() / 1e9;
+        const double shown = clock.nsecsElapsed() / 1e9;
+        settleUntil([&] { return !home->rowsPending(); });
+        QCoreApplication::processEvents();
+        whole = clock.nsecsElapsed() / 1e9;
+        return shown;
     }
 };
 
@@ -91,12 +99,15 @@ void HomeMatnRows(benchmark::State& state)
     bench.edit(queries.value(0)); // builds the matn index
     qsizetype index = 1 % queries.size();
     qsizetype rows = 0;
+    double whole = 0;
     for (auto _ : state) {
         state.SetIterationTime(bench.edit(queries[index]));
         rows += bench.store->results().size();
+        whole += bench.whole * 1000;
         index = (index + 1) % queries.size();
     }
     state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
+    state.counters["all_rows_ms"] = benchmark::Counter(whole, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(HomeMatnRows)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -137,15 +148,17 @@ void HomeCommentaryHits(benchmark::State& state)
     bench.store->setScope(SearchScope::commentaries);
     bench.edit(queries.last());
     qsizetype index = 0;
+    double whole = 0;
     for (auto _ : state) {
         state.SetIterationTime(bench.edit(queries[index]));
-        if (bench.home->rows().size() != 100)
-        {
+        whole += bench.whole * 1000;
+        if (bench.home->rows().size() != 100) {
             state.SkipWithError("a page of hits was not shown");
             break;
         }
         index = (index + 1) % (queries.size() - 1);
     }
+    state.counters["all_rows_ms"] = benchmark::Counter(whole, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(HomeCommentaryHits)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -7,14 +7,12 @@
 #include "app/SidebarView.h"
 #include "app/WelcomeSheet.h"
 #include "chat/views/StudyChatPanel.h"
-#include "library/SorvikEdition.h"
 #include "reader/ReaderView.h"
 #include "screens/WordStudyView.h"
 #include "state/StudyStore.h"
 #include "views/RelabelHost.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>

@@ -34,6 +34,9 @@ constexpr int widest = 720;
 constexpr int rowPadding = 16;
 // Between a row and the divider under it, beyond the row's own padding.
 constexpr int rowGap = 3;
+// Result rows made at once (more than a window shows), then per later turn of the event loop.
+constexpr qsizetype firstRows = 16;
+constexpr qsizetype laterRows = 48;
 
 QString scopeTitle(SearchScope scope)
 {
@@ -174,7 +177,11 @@ HomeView::HomeView(StudyStore& store, QWidget* parent)
 {
 }
 
-HomeView::~HomeView() = default;
+HomeView::~HomeView()
+{
+    // A list built while another page showed has no parent yet.
+    delete m_pendingList;
+}
 
 QWidget* HomeView::makeHeader()
 {
@@ -369,6 +376,8 @@ void HomeView::refresh()
 
 void HomeView::newList()
 {
+    ++m_listGeneration;
+    m_rowMakers.clear();
     // Filled before it is shown: rows added to a shown list are shown one by
     // one, and the scroll area lays the whole list out once it is put in.
     delete m_pendingList;
@@ -434,50 +443,75 @@ void HomeView::buildResults()
     const HomeContent::SectionTitle title = HomeContent::sectionTitle(scope, m_store.matchKind(), passages.size(), hits.size());
     addSection(title.count ? L(title.english, *title.count) : L(title.english), QStringLiteral("resultsTitle"));
 
+    // Cut once per result set, against the query the set was found for.
+    m_rowMakers.clear();
     if (scope == SearchScope::commentaries) {
-        // Cut once per result set, against the query the set was found for.
         const QString query = m_store.query();
         for (const BookHit& hit : hits) {
-            auto* row = new ClickableRow([this, hit] { openPage(hit); });
-            row->setProperty("homeRow", true);
-            row->setObjectName(QStringLiteral("hit-%1").arg(hit.id()));
-            auto* rowLayout = new QVBoxLayout(row);
-            rowLayout->setContentsMargins(0, 4 + 6 - rowGap, 0, 4 + 6 - rowGap);
-            rowLayout->setSpacing(6);
-            auto* excerpt = new ArabicLabel(hitExcerpt(hit.unit.text, query), 19, font);
-            excerpt->setLineLimit(3);
-            excerpt->setAttribute(Qt::WA_TransparentForMouseEvents);
-            QWidget* caption = hitCaption(hit);
-            caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-            for (QLabel* label : caption->findChildren<QLabel*>())
-                TextStyles::apply(label, TextStyle::caption, true);
-            rowLayout->addWidget(excerpt);
-            rowLayout->addWidget(caption);
-            m_list->addWidget(row);
-            m_list->addWidget(horizontalDivider());
+            m_rowMakers.append([this, hit, excerpt = hitExcerpt(hit.unit.text, query), font] {
+                auto* row = new ClickableRow([this, hit] { openPage(hit); });
+                row->setObjectName(QStringLiteral("hit-%1").arg(hit.id()));
+                auto* rowLayout = new QVBoxLayout(row);
+                rowLayout->setContentsMargins(0, 4 + 6 - rowGap, 0, 4 + 6 - rowGap);
+                rowLayout->setSpacing(6);
+                auto* label = new ArabicLabel(excerpt, 19, font);
+                label->setLineLimit(3);
+                label->setAttribute(Qt::WA_TransparentForMouseEvents);
+                QWidget* caption = hitCaption(hit);
+                caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+                for (QLabel* line : caption->findChildren<QLabel*>())
+                    TextStyles::apply(line, TextStyle::caption, true);
+                rowLayout->addWidget(label);
+                rowLayout->addWidget(caption);
+                return static_cast<QWidget*>(row);
+            });
         }
     } else {
         const QSet<qint64> saved = m_store.savedIDs();
         for (const Passage& passage : passages) {
-            PassageRowContent content;
-            content.passage = passage;
-            content.font = font;
-            content.showChapter = true;
-            content.isSaved = saved.contains(passage.id);
-            content.lineLimit = 2;
-            auto* row = new PassageRow(content);
-            row->setObjectName(QStringLiteral("passage-%1").arg(passage.id));
-            row->setCursor(Qt::PointingHandCursor);
-            row->setProperty("homeRow", true);
-            connect(row, &PassageRow::clicked, this, [this, passage] {
-                QMetaObject::invokeMethod(this, [this, passage] { open(passage); }, Qt::QueuedConnection);
+            m_rowMakers.append([this, passage, font, isSaved = saved.contains(passage.id)] {
+                PassageRowContent content;
+                content.passage = passage;
+                content.font = font;
+                content.showChapter = true;
+                content.isSaved = isSaved;
+                content.lineLimit = 2;
+                auto* row = new PassageRow(content);
+                row->setObjectName(QStringLiteral("passage-%1").arg(passage.id));
+                row->setCursor(Qt::PointingHandCursor);
+                connect(row, &PassageRow::clicked, this, [this, passage] {
+                    QMetaObject::invokeMethod(this, [this, passage] { open(passage); }, Qt::QueuedConnection);
+                });
+                return static_cast<QWidget*>(row);
             });
-            m_list->addWidget(row);
-            m_list->addWidget(horizontalDivider());
         }
     }
     m_list->addStretch(1);
-    Q_EMIT rowsBuilt();
+    addRows(firstRows);
+}
+
+void HomeView::addRows(qsizetype count)
+{
+    // Before the closing stretch.
+    for (qsizetype made = 0; made < count && !m_rowMakers.isEmpty(); ++made) {
+        QWidget* row = m_rowMakers.takeFirst()();
+        row->setProperty("homeRow", true);
+        m_list->insertWidget(m_list->count() - 1, row);
+        m_list->insertWidget(m_list->count() - 1, horizontalDivider());
+    }
+    if (m_rowMakers.isEmpty()) {
+        Q_EMIT rowsBuilt();
+        return;
+    }
+    // The rest after the first screenful has been shown; a newer list drops them.
+    const quint64 generation = m_listGeneration;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation == m_listGeneration)
+                addRows(laterRows);
+        },
+        Qt::QueuedConnection);
 }
 
 void HomeView::buildLibrary()

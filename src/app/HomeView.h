@@ -62,12 +62,14 @@ public:
     QString sectionTitle() const;
     // The rows of the list shown (results or library), top to bottom.
     QList<QWidget*> rows() const;
+    // Result rows still to be made after the first screenful.
+    bool rowsPending() const { return !m_rowMakers.isEmpty(); }
 
     // Return in the field: the first passage, else the first hit's page.
     void openFirstResult();
 
 Q_SIGNALS:
-    // The list's rows have been built anew.
+    // The list's rows have all been built anew.
     void rowsBuilt();
 
 protected:
@@ -85,6 +87,7 @@ private:
     void buildResults();
     void buildLibrary();
     void newList();
+    void addRows(qsizetype count);
     void showList();
     void addSection(const QString& title, const QString& name);
     void open(const Passage& passage);
@@ -125,4 +128,7 @@ private:
     bool m_libraryDirty = true;
     bool m_refreshQueued = false;
     QString m_noResultsQuery;
+    // The result rows not made yet, in order, and the list they belong to.
+    QList<std::function<QWidget*()>> m_rowMakers;
+    quint64 m_listGeneration = 0;
 };

@@ -481,3 +481,26 @@ TEST_F(HomeViewTest, TheToolbarOpensTheDictionaryAndTheTour)
     settle();
     EXPECT_TRUE(sheet.isNull() || !sheet->isVisible());
 }
+
+TEST_F(HomeViewTest, ALongResultListShowsItsFirstRowsAtOnceAndNoRowOfAListReplaced)
+{
+    show();
+    QList<Passage> many;
+    for (int i = 0; i < 40; ++i)
+        many.append(FakeStudyLibrary::makePassage(1000 + i, i + 1, QStringLiteral("نص الفقرة ") + QString::number(i)));
+    store->setQuery(QStringLiteral("الفقرة"));
+    store->setResults(many);
+    settle();
+    ASSERT_EQ(home->rows().size(), 40);
+    EXPECT_EQ(home->rows()[39]->objectName(), QStringLiteral("passage-1039"));
+    EXPECT_FALSE(home->rowsPending());
+
+    store->setResults(many.mid(1));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(home->rowsPending());
+    EXPECT_LT(home->rows().size(), 39);
+    store->setResults(many.mid(0, 3));
+    settle();
+    EXPECT_EQ(home->rows().size(), 3);
+    EXPECT_EQ(home->sectionTitle(), QStringLiteral("3 Passages"));
+}
