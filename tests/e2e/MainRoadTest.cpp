@@ -255,6 +255,9 @@ TEST_P(MainRoadTest, FromTheFirstRunThroughTheReaderAndTheChatToARestart)
     for (const QString& pane : panes)
         EXPECT_NE(reader()->findChild<QWidget*>(QStringLiteral("pane-") + pane), nullptr) << pane.toStdString();
     ASSERT_NE(matnText(), nullptr);
+    // The panes' commentary units, linked to the passage, before the picture.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !reader()->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^unit-"))).isEmpty(); }, 5000));
     shot(QStringLiteral("reader"));
 
     // Forward and back with the arrow keys, then with the toolbar.
