@@ -1,5 +1,5 @@
 #include "ChatFixtureLibrary.h"
-#include "ResponsesReplies.h"
+#include "support/ResponsesReplies.h"
 
 #include "chat/ChatConnectionError.h"
 #include "chat/ChatJson.h"

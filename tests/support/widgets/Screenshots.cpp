@@ -24,7 +24,7 @@ QList<Screenshot> takeScreenshots(const QString& name,
 
     // A name such as "chat/evidence" saves into its own subfolder.
     const QString folder = QStringLiteral(SORVIK_SCREENSHOT_DIR);
-    QDir().mkpath(QFileInfo(folder + QLatin1Char('/') + name).path());
+    QDir().mkpath(QFileInfo(screenshotPath(name)).path());
 
     QList<Screenshot> shots;
     for (const AppLanguage shotLanguage : {AppLanguage::english, AppLanguage::arabic}) {
@@ -59,4 +59,11 @@ QList<Screenshot> takeScreenshots(const QString& name,
 QColor pixelAt(const QImage& image, QPoint point)
 {
     return image.pixelColor(point);
+}
+
+QString screenshotPath(const QString& fileName)
+{
+    const QString path = QStringLiteral(SORVIK_SCREENSHOT_DIR) + QLatin1Char('/') + fileName;
+    QDir().mkpath(QFileInfo(path).path());
+    return path;
 }

@@ -32,5 +32,8 @@ QList<Screenshot> takeScreenshots(const QString& name,
                                   const std::function<std::unique_ptr<QWidget>()>& make,
                                   QSize size = {});
 
+// Where a screenshot named like takeScreenshots' names is saved, its folder made.
+QString screenshotPath(const QString& fileName);
+
 // The colour at a point of an image, for checking a few pixels that matter.
 QColor pixelAt(const QImage& image, QPoint point);

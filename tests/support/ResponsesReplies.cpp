@@ -1,4 +1,4 @@
-#include "ResponsesReplies.h"
+#include "support/ResponsesReplies.h"
 
 #include <QJsonDocument>
 
