@@ -160,8 +160,10 @@ void ReaderToolBar::relabel()
 
 bool ReaderToolBar::event(QEvent* event)
 {
+    // Queued: a reparenting widget is hidden again once this event returns, so
+    // showing it from here would leave it marked visible yet never laid out.
     if (event->type() == QEvent::ParentChange)
-        followVisibility();
+        QMetaObject::invokeMethod(this, &ReaderToolBar::followVisibility, Qt::QueuedConnection);
     return QToolBar::event(event);
 }
 

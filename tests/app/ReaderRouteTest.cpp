@@ -40,7 +40,10 @@ TEST_F(ReaderRouteTest, TheReaderRouteShowsTheReaderItsToolbarAndTitle)
     ASSERT_TRUE(reader);
     QPointer<QToolBar> bar = reader->toolBar();
     EXPECT_EQ(bar->parentWidget(), window);
-    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(bar->isHidden());
+    // Laid out in the window's toolbar row, above the screens.
+    EXPECT_LE(bar->geometry().bottom(), window->centralWidget()->geometry().top());
+    EXPECT_GT(bar->width(), 0);
     EXPECT_EQ(window->windowTitle(), library->matn[0].chapterTitle);
 
     // The title follows the passage while the reader stays.
