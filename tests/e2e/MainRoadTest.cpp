@@ -31,14 +31,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFile>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QStandardPaths>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QToolBar>
@@ -58,12 +59,16 @@ const QString question = QStringLiteral("ما شرط صحة الصلاة؟");
 const QString noteText = QStringLiteral("شرط لا ركن");
 
 // The main road a scholar takes through the program, in process, on the
-// shipped sample library and the settings and notes of scripts/test's
-// throw-away HOME, with the AI service answered on the loopback.
+// shipped sample library and the settings and notes of a HOME of its own,
+// with the AI service answered on the loopback.
 class MainRoadTest : public ::testing::TestWithParam<AppLanguage> {
 protected:
     std::unique_ptr<AIServiceStandIn> service;
     std::unique_ptr<SorvikApp> app;
+    // Other test programs run at the same time on scripts/test's HOME; this
+    // one's language and notes must not reach them.
+    QTemporaryDir home;
+    QList<std::pair<const char*, QByteArray>> savedEnvironment;
     MainWindow* window = nullptr;
 
     QString suffix() const { return GetParam() == AppLanguage::arabic ? QStringLiteral("ar") : QStringLiteral("en"); }
@@ -72,9 +77,17 @@ protected:
     {
         SORVIK_USE_PRIVATE_SESSION();
         // A first run: no settings and no notes, before anything reads them.
-        QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                      + QStringLiteral("/Sorvik/Talvera Sorvik.json"));
-        QFile::remove(AnnotationStore::defaultPath());
+        ASSERT_TRUE(home.isValid());
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            savedEnvironment.append({name, qgetenv(name)});
+            const QString folder = home.filePath(QString::fromLatin1(name));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            qputenv(name, folder.toLocal8Bit());
+        }
+        ASSERT_TRUE(QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Sorvik"))
+                        .fileName()
+                        .startsWith(home.path()));
+        ASSERT_TRUE(AnnotationStore::defaultPath().startsWith(home.path()));
         ASSERT_FALSE(Defaults::standard().contains(QStringLiteral("appLanguage")));
         service = std::make_unique<AIServiceStandIn>();
     }
@@ -86,6 +99,8 @@ protected:
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
         applyInterfaceLanguage(AppLanguage::english);
+        for (const auto& [name, value] : savedEnvironment)
+            qputenv(name, value);
     }
 
     void start()
