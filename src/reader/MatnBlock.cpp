@@ -130,7 +130,8 @@ void MatnBlock::rebuildHeading()
     TextStyles::apply(heading, TextStyle::headline, true);
     heading->setFont(font);
     if (m_heading) {
-        m_column->replaceWidget(m_heading, heading);
+        // The layout hands back the old heading's item for us to free.
+        delete m_column->replaceWidget(m_heading, heading);
         m_heading->hide();
         m_heading->deleteLater();
     } else {
