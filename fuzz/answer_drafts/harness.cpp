@@ -4,6 +4,7 @@
 #include "chat/ChatQuotations.h"
 #include "chat/ChatRecords.h"
 #include "chat/StudyChatError.h"
+#include "state/TextClusters.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +16,11 @@ void checkQuotations(const QString& text)
     qsizetype from = 0;
     for (const QString& quotation : ChatQuotations::of(text)) {
         const qsizetype at = text.indexOf(quotation, from);
-        if (at < 0 || quotation.isEmpty() || quotation.front().isSpace() || quotation.back().isSpace())
+        // Trimmed by whole characters: a prepended sign (U+0600..U+0605) joins
+        // the space after it into one character that is not white space.
+        const TextClusters characters(quotation);
+        if (at < 0 || characters.isEmpty() || characters.isWhitespace(0)
+            || characters.isWhitespace(characters.size() - 1))
             std::abort();
         from = at + quotation.size();
     }
