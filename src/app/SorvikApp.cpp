@@ -77,7 +77,12 @@ MainWindow* SorvikApp::currentWindow() const
     return open.isEmpty() ? nullptr : open.last();
 }
 
-SettingsWindow* SorvikApp::showSettings(SettingsWindow::Tab tab) { return SettingsWindow::open(*m_store, tab, m_keyStore); }
+SettingsWindow* SorvikApp::showSettings(SettingsWindow::Tab tab)
+{
+    SettingsWindow* settings = SettingsWindow::open(*m_store, tab, m_keyStore);
+    m_commands->addKeys(settings);
+    return settings;
+}
 
 void SorvikApp::quit()
 {
