@@ -190,6 +190,24 @@ TEST(MainWindowSizeTest, OpensAtTheDefaultSizeFittedToTheScreen)
         EXPECT_EQ(MainWindow::openingSize(available), opening);
 }
 
+TEST(MainWindowSizeTest, ANewWindowOpensCentredOrAStepFromTheOneBeside)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const QSize size(1180, 800);
+    struct Case {
+        std::optional<QRect> beside;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {std::nullopt, {210, 100}},
+        {QRect(QPoint(210, 100), size), {238, 128}},
+        // A step further would leave the screen: back to its corner.
+        {QRect(QPoint(410, 190), size), {0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MainWindow::openingPlace(screen, size, c.beside), QRect(c.topLeft, size));
+}
+
 TEST_F(AppCommandsTest, ANewWindowFitsItsScreen)
 {
     open();
