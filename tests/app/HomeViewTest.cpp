@@ -247,6 +247,9 @@ TEST_F(HomeViewTest, ReturnActsOnTheResultsShownAndOnlyWithAQuery)
     };
     for (const Case& c : cases) {
         store->setPath({});
+        settle();
+        // The lists as set here, which no search of the query may replace first on a slow machine.
+        home->runner()->setActive(false);
         store->setRecentSearches({});
         store->setQuery(c.query);
         store->setResults(c.passages);
