@@ -9,10 +9,10 @@
 
 class MainWindow;
 class MenuShortcutStyle;
-class QWidget;
 class QAction;
 class QActionGroup;
 class QMenu;
+class QWidget;
 class StudyStore;
 enum class ReadingCommand;
 
