@@ -14,6 +14,8 @@
 #include "views/Layouts.h"
 #include "views/TextStyles.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -150,8 +152,25 @@ void CommentaryPane::rebuild()
         }
     }
     m_layout->addStretch(1);
+    if (isVisible())
+        layOutNow();
     updateFocusBar();
     Q_EMIT rebuilt();
+}
+
+void CommentaryPane::layOutNow()
+{
+    // A layout shows new rows in a later turn of the loop, and each widget
+    // between them and the scroll area answers a new height in a turn of its
+    // own: painted in between, the rows would lie squeezed into the old
+    // height with their texts cut off at the bottom. Shown at once, the rows
+    // are laid out, and the column and its scroll area follow, before
+    // anything is painted.
+    for (int i = 0; i < m_layout->count(); ++i)
+        if (QWidget* widget = m_layout->itemAt(i)->widget())
+            widget->show();
+    for (QWidget* widget = this; widget && !widget->isWindow(); widget = widget->parentWidget())
+        QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
 }
 
 QWidget* CommentaryPane::makeEmptyState()
