@@ -238,8 +238,12 @@ CommentaryUnitRow* CommentaryPane::makeRow(const Commentary& unit)
         row->setSpacing(8);
         QWidget* reference = SourceLabels::reference(m_store, unit.sourceID, unit.citation(), header);
         reference->setObjectName(QStringLiteral("reference"));
-        row->addWidget(reference, 0, Qt::AlignVCenter);
-        row->addStretch(1);
+        // A wrapping caption asks for little width: beside a stretch it would
+        // wrap long before the row is full, so it takes the free width itself.
+        const bool wraps = qobject_cast<QLabel*>(reference) != nullptr;
+        row->addWidget(reference, wraps ? 1 : 0, Qt::AlignVCenter);
+        if (!wraps)
+            row->addStretch(1);
         QLabel* status = plainTextLabel(L(LinkStatus::label(unit)), header);
         status->setObjectName(QStringLiteral("linkStatus"));
         TextStyles::apply(status, TextStyle::caption2, true);
