@@ -14,8 +14,6 @@
 #include "views/Layouts.h"
 #include "views/TextStyles.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -160,17 +158,14 @@ void CommentaryPane::rebuild()
 
 void CommentaryPane::layOutNow()
 {
-    // A layout shows new rows in a later turn of the loop, and each widget
-    // between them and the scroll area answers a new height in a turn of its
-    // own: painted in between, the rows would lie squeezed into the old
-    // height with their texts cut off at the bottom. Shown at once, the rows
-    // are laid out, and the column and its scroll area follow, before
-    // anything is painted.
+    // A layout would show the new rows in a later turn of the loop: hidden
+    // when the column is laid out, they count for nothing, and painted before
+    // the next pass they lie squeezed into the old height with their texts
+    // cut off at the bottom.
     for (int i = 0; i < m_layout->count(); ++i)
         if (QWidget* widget = m_layout->itemAt(i)->widget())
             widget->show();
-    for (QWidget* widget = this; widget && !widget->isWindow(); widget = widget->parentWidget())
-        QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
+    layOutUpwardNow(this);
 }
 
 QWidget* CommentaryPane::makeEmptyState()

@@ -2,7 +2,9 @@
 
 #include "state/AppLanguage.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -27,6 +29,12 @@ void clearLayout(QLayout* layout)
         }
         delete item;
     }
+}
+
+void layOutUpwardNow(QWidget* widget)
+{
+    for (; widget && !widget->isWindow(); widget = widget->parentWidget())
+        QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
 }
 
 QLabel* plainTextLabel(const QString& text, QWidget* parent)
