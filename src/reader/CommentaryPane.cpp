@@ -233,17 +233,17 @@ CommentaryUnitRow* CommentaryPane::makeRow(const Commentary& unit)
         row->setSpacing(8);
         QWidget* reference = SourceLabels::reference(m_store, unit.sourceID, unit.citation(), header);
         reference->setObjectName(QStringLiteral("reference"));
-        // A wrapping caption asks for little width: beside a stretch it would
-        // wrap long before the row is full, so it takes the free width itself.
-        auto* caption = qobject_cast<QLabel*>(reference);
-        const bool wraps = caption != nullptr;
-        // On the leading side like a linked caption, whatever the direction of its words.
-        if (caption)
+        // A caption without a link wraps and asks for little width: beside a
+        // stretch it would wrap long before the row is full, so it takes the
+        // free width itself, its words on the leading side as a link's are.
+        if (auto* caption = qobject_cast<QLabel*>(reference)) {
             caption->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
                                   | (header->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
-        row->addWidget(reference, wraps ? 1 : 0, Qt::AlignVCenter);
-        if (!wraps)
+            row->addWidget(reference, 1, Qt::AlignVCenter);
+        } else {
+            row->addWidget(reference, 0, Qt::AlignVCenter);
             row->addStretch(1);
+        }
         QLabel* status = plainTextLabel(L(LinkStatus::label(unit)), header);
         status->setObjectName(QStringLiteral("linkStatus"));
         TextStyles::apply(status, TextStyle::caption2, true);

@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QEvent>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
