@@ -150,8 +150,22 @@ void CommentaryPane::rebuild()
         }
     }
     m_layout->addStretch(1);
+    if (isVisible())
+        layOutNow();
     updateFocusBar();
     Q_EMIT rebuilt();
+}
+
+void CommentaryPane::layOutNow()
+{
+    // A layout would show the new rows in a later turn of the loop: hidden
+    // when the column is laid out, they count for nothing, and painted before
+    // the next pass they lie squeezed into the old height with their texts
+    // cut off at the bottom.
+    for (int i = 0; i < m_layout->count(); ++i)
+        if (QWidget* widget = m_layout->itemAt(i)->widget())
+            widget->show();
+    layOutUpwardNow(this);
 }
 
 QWidget* CommentaryPane::makeEmptyState()
@@ -219,8 +233,17 @@ CommentaryUnitRow* CommentaryPane::makeRow(const Commentary& unit)
         row->setSpacing(8);
         QWidget* reference = SourceLabels::reference(m_store, unit.sourceID, unit.citation(), header);
         reference->setObjectName(QStringLiteral("reference"));
-        row->addWidget(reference, 0, Qt::AlignVCenter);
-        row->addStretch(1);
+        // A caption without a link wraps and asks for little width: beside a
+        // stretch it would wrap long before the row is full, so it takes the
+        // free width itself, its words on the leading side as a link's are.
+        if (auto* caption = qobject_cast<QLabel*>(reference)) {
+            caption->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                                  | (header->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
+            row->addWidget(reference, 1, Qt::AlignVCenter);
+        } else {
+            row->addWidget(reference, 0, Qt::AlignVCenter);
+            row->addStretch(1);
+        }
         QLabel* status = plainTextLabel(L(LinkStatus::label(unit)), header);
         status->setObjectName(QStringLiteral("linkStatus"));
         TextStyles::apply(status, TextStyle::caption2, true);

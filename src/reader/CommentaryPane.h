@@ -66,6 +66,7 @@ private:
     Model currentModel() const;
     void refresh();
     void rebuild();
+    void layOutNow();
     QWidget* makeEmptyState();
     CommentaryUnitRow* makeRow(const Commentary& unit);
     void applySize();

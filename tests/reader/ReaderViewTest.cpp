@@ -1,5 +1,6 @@
 #include "ReaderFixture.h"
 
+#include "reader/CommentaryUnitRow.h"
 #include "reader/EntryText.h"
 #include "reader/MatnBlock.h"
 #include "reader/NoteBox.h"
@@ -181,6 +182,35 @@ TEST_F(ReaderViewTest, TheChatPanelTakesItsShareOfTheHeight)
     EXPECT_EQ(reader->chatPanel()->geometry().bottom(), reader->height() - 1);
 }
 
+TEST_F(ReaderViewTest, WithTheChatExpandedThePanesKeepAThirdOfTheReadingArea)
+{
+    // A stand-in panel as tall as the real one expanded: its header bar and
+    // the expanded part of the height the reader gives it.
+    constexpr int header = 48;
+    ReaderFactories factories;
+    factories.chatPanel = [](StudyStore&, QWidget* parent) {
+        auto* panel = new QWidget(parent);
+        ChatPanelHandle handle;
+        handle.widget = panel;
+        handle.setExpandedHeight = [panel](int height) { panel->setFixedHeight(header + height); };
+        return handle;
+    };
+    library->matn[0].text = longText(80);
+    openPassage(library->matn[0]);
+    for (const int height : {762, 1000}) {
+        ReaderView reader(*store, defaults, factories);
+        reader.resize(1280, height);
+        reader.show();
+        settle();
+        ASSERT_EQ(reader.chatPanel()->height(), header + chatExpandedHeight(height));
+        const int panes = reader.split()->height();
+        EXPECT_GE(panes, height / 3) << height;
+        // The matn takes the rest, scrolling, and nothing else takes any.
+        EXPECT_GT(reader.matnArea()->height(), 0) << height;
+        EXPECT_EQ(reader.matnArea()->height() + 1 + panes + reader.chatPanel()->height(), height) << height;
+    }
+}
+
 TEST_F(ReaderViewTest, ANewPassageStartsEveryScrollAreaAtItsTop)
 {
     library->matn[1].text = longText(400);
@@ -355,3 +385,51 @@ TEST_F(ReaderViewTest, TheNarrowPickerStaysAtTheTopOnceItsPlaceHasScrolledPast)
     EXPECT_EQ(picker->y(), 0);
     EXPECT_EQ(picker->width(), column->viewport()->width());
 }
+
+TEST_F(ReaderViewTest, RowsMadeForANewPassageShowTheirWholeTextFromTheFirstFrame)
+{
+    for (qint64 id = 300; id < 303; ++id)
+        library->linked[2].append(FakeStudyLibrary::makeUnit(id, QStringLiteral("quenor"), 1, id,
+                                                             QStringLiteral("source-checked"), longText(30)));
+    for (const QSize size : {QSize(1000, 700), QSize(600, 700)}) {
+        openPassage(library->matn[0]);
+        auto reader = makeReader(size);
+        QCoro::waitFor(store->open(library->matn[1]));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reader->findChild<QWidget*>(QStringLiteral("unit-300")) != nullptr; }));
+        // What a paint right after the rows appear would show.
+        QCoreApplication::processEvents();
+        const QList<CommentaryUnitRow*> rows = reader->findChildren<CommentaryUnitRow*>();
+        ASSERT_GE(rows.size(), 3);
+        for (const CommentaryUnitRow* row : rows) {
+            const EntryText* text = row->text();
+            EXPECT_TRUE(row->isVisible()) << row->unitID();
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << size.width() << " " << row->unitID();
+            EXPECT_LE(text->geometry().bottom(), row->height()) << size.width() << " " << row->unitID();
+        }
+    }
+}
+
+TEST_F(ReaderViewTest, TheMatnBlockTakesANewPassagesHeightFromTheFirstFrame)
+{
+    library->matn[0].text = longText(12);
+    openPassage(library->matn[0]);
+    auto reader = makeReader({1000, 800});
+    const int before = reader->matnArea()->height();
+    QCoro::waitFor(store->open(library->matn[1]));
+    // What a paint right after the step would show.
+    QCoreApplication::processEvents();
+    const int height = reader->matnArea()->height();
+    EXPECT_LT(height, before);
+    EXPECT_EQ(height, reader->matnBlock()->heightForWidth(reader->matnArea()->width()));
+    // Its text whole, and the reference made for the new passage under it.
+    const EntryText* text = reader->matnBlock()->matn();
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    // The old passage's reference is hidden and on its way out.
+    const QWidget* reference = nullptr;
+    for (const QWidget* found : reader->matnBlock()->findChildren<QWidget*>(QStringLiteral("matnReference")))
+        if (found->isVisible())
+            reference = found;
+    ASSERT_NE(reference, nullptr);
+    EXPECT_LE(reference->mapTo(reader->matnBlock(), QPoint(0, reference->height())).y(), height);
+}
+
