@@ -1,6 +1,8 @@
 #include "app/AppCommands.h"
 
 #include "app/MainWindow.h"
+#include "app/MenuShortcutStyle.h"
+#include "app/SettingsWindow.h"
 #include "library/SorvikEdition.h"
 #include "reader/ReadingCommand.h"
 #include "state/AppAppearance.h"
@@ -53,7 +55,9 @@ AppCommands::AppCommands(StudyStore& store, Handlers handlers, QObject* parent)
     , m_store(store)
     , m_handlers(std::move(handlers))
     , m_appearance(makeAppearanceChoices(store, this))
+    , m_menuStyle(new MenuShortcutStyle)
 {
+    m_menuStyle->setParent(this);
     m_rows = table();
     for (const Row& row : m_rows) {
         auto* action = new QAction(this);
@@ -101,7 +105,10 @@ QList<AppCommands::Row> AppCommands::table()
         {Command::newWindow, text("New Window"), {ctrl(Qt::Key_N)}, [this] { m_handlers.newWindow(); }, {}},
         {Command::settings, text("Settings…"), {ctrl(Qt::Key_Comma)}, [this] { m_handlers.showSettings(); }, {}},
         {Command::closeWindow, text("Close Window"), {ctrl(Qt::Key_W)}, [window] {
-             if (MainWindow* shown = window())
+             // The settings window is closed like any other when it is in front.
+             if (auto* settings = qobject_cast<SettingsWindow*>(QApplication::activeWindow()))
+                 settings->close();
+             else if (MainWindow* shown = window())
                  shown->close();
          }, {}},
         {Command::quit, text("Quit"), {ctrl(Qt::Key_Q)}, [this] { m_handlers.quit(); }, {}},
@@ -156,7 +163,9 @@ QList<AppCommands::Row> AppCommands::table()
          }, [&store] { return store.isReading(); }},
         // Help
         {Command::tutorial, [] { return L(QStringLiteral("How %@ Works"), L(SorvikEdition::current().name)); },
-         {ctrl(Qt::Key_Question), QKeySequence(Qt::Key_F1)}, [&store] { store.setShowTutorial(true); }, {}},
+         // Where "?" is a shifted key of its own (Arabic), Qt keeps the Shift: the second form.
+         {ctrl(Qt::Key_Question), QKeySequence(Qt::Key_F1), ctrl(Qt::Key_Question, Qt::ShiftModifier)},
+         [&store] { store.setShowTutorial(true); }, {}},
         {Command::checkForUpdates, text("Check for Updates…"), {}, [this] { m_handlers.checkForUpdates(); }, {}},
     };
 }
@@ -174,6 +183,7 @@ void AppCommands::addMenus(MainWindow* window)
     QMenuBar* bar = window->menuBar();
     const auto menu = [this](QMenu* parent, QMenuBar* bar, const char* title) {
         QMenu* made = parent != nullptr ? parent->addMenu(QString()) : bar->addMenu(QString());
+        made->setStyle(m_menuStyle);
         m_menus.append({made, QString::fromUtf8(title)});
         return made;
     };
@@ -201,6 +211,11 @@ void AppCommands::addMenus(MainWindow* window)
     add(menu(nullptr, bar, "Help"), {Command::tutorial, divider, Command::checkForUpdates});
 
     retitle();
+}
+
+void AppCommands::addKeys(QWidget* window)
+{
+    window->addActions(m_actions);
 }
 
 void AppCommands::editFocused(const char* slot)

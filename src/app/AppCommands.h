@@ -8,9 +8,11 @@
 #include <functional>
 
 class MainWindow;
+class MenuShortcutStyle;
 class QAction;
 class QActionGroup;
 class QMenu;
+class QWidget;
 class StudyStore;
 enum class ReadingCommand;
 
@@ -51,6 +53,8 @@ public:
 
     // Gives a main window the menu bar: File, Edit, View, Go, Help.
     void addMenus(MainWindow* window);
+    // The commands' keys for a window without the menu bar (the settings window).
+    void addKeys(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +80,7 @@ private:
     QList<Row> m_rows;
     QList<QAction*> m_actions;
     QActionGroup* m_appearance;
+    MenuShortcutStyle* m_menuStyle;
     // Each window's menus with the English of their titles.
     QList<std::pair<QPointer<QMenu>, QString>> m_menus;
 };

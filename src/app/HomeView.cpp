@@ -69,7 +69,8 @@ QWidget* centred(QWidget* column)
     return holder;
 }
 
-QWidget* busyIndicator()
+// Named apart from the member that hands out the search row's own indicator.
+QWidget* loadingPage()
 {
     auto* bar = new QProgressBar;
     bar->setRange(0, 0);
@@ -117,7 +118,7 @@ HomeView::HomeView(StudyStore& store, Options options, QWidget* parent)
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
 
-    m_loadingPage = busyIndicator();
+    m_loadingPage = loadingPage();
     m_loadingPage->setObjectName(QStringLiteral("loading"));
     m_pendingPage = new QWidget;
     m_meaningPage = makeMeaningPanel();

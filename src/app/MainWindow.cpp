@@ -20,8 +20,7 @@ MainWindow::MainWindow(StudyStore& store, QWidget* parent)
     setCentralWidget(m_content);
     setMinimumSize(minimumWindowSize);
     if (const QScreen* shownOn = screen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, openingSize(shownOn->availableSize()),
-                                        shownOn->availableGeometry()));
+        setGeometry(openingPlace(shownOn->availableGeometry(), openingSize(shownOn->availableSize()), std::nullopt));
     else
         resize(defaultWindowSize);
 
@@ -51,6 +50,17 @@ MainWindow::MainWindow(StudyStore& store, QWidget* parent)
 QSize MainWindow::openingSize(const QSize& available)
 {
     return defaultWindowSize.boundedTo(available).expandedTo(minimumWindowSize);
+}
+
+QRect MainWindow::openingPlace(const QRect& available, const QSize& size, const std::optional<QRect>& beside)
+{
+    if (!beside)
+        return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available);
+    constexpr int step = 28;
+    QRect place(beside->topLeft() + QPoint(step, step), size);
+    if (!available.contains(place))
+        place.moveTopLeft(available.topLeft());
+    return place;
 }
 
 bool MainWindow::sidebarShown() const { return !m_content->splitter()->widget(0)->isHidden(); }

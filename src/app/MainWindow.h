@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <optional>
+
 class ContentView;
 class QAction;
 class QToolBar;
@@ -21,6 +23,10 @@ public:
     // The size a new window opens at on a screen of this size: the default,
     // made smaller to fit, never below the minimum.
     static QSize openingSize(const QSize& available);
+    // Where a new window of that size opens: centred, or, beside another
+    // window, a step down and along from it so as not to hide it exactly;
+    // back at the screen's corner where the step would leave the screen.
+    static QRect openingPlace(const QRect& available, const QSize& size, const std::optional<QRect>& beside);
 
     ContentView* content() const { return m_content; }
     QAction* backAction() const { return m_back; }

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorotask.h>
@@ -69,9 +70,14 @@ public:
         painter->setFont(font);
         painter->setPen(option.palette.color(QPalette::Text));
         const int lineHeight = QFontMetrics(font).lineSpacing();
+        // At the leading side of the interface, each line in its own direction: an
+        // Arabic passage cut short in the English sidebar ends, with its "…", on the left.
+        QTextOption lineOption(Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        lineOption.setWrapMode(QTextOption::NoWrap);
         int top = textArea.top();
         for (const QString& line : lines) {
-            painter->drawText(QRect(textArea.left(), top, textArea.width(), lineHeight), leading, line);
+            lineOption.setTextDirection(line.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+            painter->drawText(QRectF(textArea.left(), top, textArea.width(), lineHeight), line, lineOption);
             top += lineHeight;
         }
         const QString detail = index.data(SidebarListModel::DetailRole).toString();

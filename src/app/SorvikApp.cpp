@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QMessageBox>
+#include <QScreen>
 
 SorvikApp::SorvikApp()
     : SorvikApp(std::make_unique<StudyStore>(Defaults::standard(), StudyStore::Services::standard()))
@@ -56,7 +57,14 @@ SorvikApp::~SorvikApp()
 
 MainWindow* SorvikApp::newWindow()
 {
+    const MainWindow* previous = currentWindow();
     auto* window = new MainWindow(*m_store);
+    // A second window opened exactly over the first would look like nothing happened.
+    // Placed by its frame, as the other's, so that its title bar stays on the screen.
+    if (previous != nullptr && window->screen() != nullptr)
+        window->move(MainWindow::openingPlace(window->screen()->availableGeometry(),
+                                              previous->frameGeometry().size(), previous->frameGeometry())
+                         .topLeft());
     window->content()->setOpenSettings([this] { showSettings(SettingsWindow::Tab::reading); });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->installEventFilter(this);
@@ -77,7 +85,12 @@ MainWindow* SorvikApp::currentWindow() const
     return open.isEmpty() ? nullptr : open.last();
 }
 
-SettingsWindow* SorvikApp::showSettings(SettingsWindow::Tab tab) { return SettingsWindow::open(*m_store, tab, m_keyStore); }
+SettingsWindow* SorvikApp::showSettings(SettingsWindow::Tab tab)
+{
+    SettingsWindow* settings = SettingsWindow::open(*m_store, tab, m_keyStore);
+    m_commands->addKeys(settings);
+    return settings;
+}
 
 void SorvikApp::quit()
 {

@@ -1,6 +1,7 @@
 #include "CommandsFixture.h"
 
 #include "app/ContentView.h"
+#include "app/SettingsWindow.h"
 #include "reader/ReadingCommand.h"
 
 #include <QLineEdit>
@@ -179,8 +180,11 @@ TEST_F(AppCommandsKeysTest, ReadingCommandsGoToTheNearestTargetAboveTheFocus)
 TEST_F(AppCommandsKeysTest, HelpKeysAskForTheTour)
 {
     open();
-    for (const auto& [key, modifiers] : {std::pair{Qt::Key_F1, Qt::KeyboardModifiers()},
-                                         std::pair{Qt::Key_Question, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+    // Ctrl+Shift+?: on an Arabic layout "?" is a shifted key of its own, and the Shift stays.
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_F1, Qt::KeyboardModifiers()},
+          std::pair{Qt::Key_Question, Qt::KeyboardModifiers(Qt::ControlModifier)},
+          std::pair{Qt::Key_Question, Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}}) {
         QTest::keyClick(window, key, modifiers);
         EXPECT_TRUE(store().showTutorial()) << key;
         store().setShowTutorial(false);
@@ -196,6 +200,22 @@ TEST_F(AppCommandsKeysTest, NewWindowAndCloseWindowKeys)
     MainWindow* other = app->windows().last();
     activate(other);
     press(Qt::Key_W);
+    EXPECT_EQ(app->windows(), QList<MainWindow*>{window});
+}
+
+TEST_F(AppCommandsKeysTest, TheSettingsWindowAnswersTheCommandKeys)
+{
+    open();
+    store().setPath({Route::reader()});
+    press(Qt::Key_Comma);
+    SettingsWindow* settings = SettingsWindow::find(store());
+    ASSERT_NE(settings, nullptr);
+    activate(settings);
+    press(Qt::Key_K);
+    EXPECT_TRUE(store().path().isEmpty());
+    // Close Window closes the window in front, not the main window behind it.
+    press(Qt::Key_W);
+    EXPECT_EQ(SettingsWindow::find(store()), nullptr);
     EXPECT_EQ(app->windows(), QList<MainWindow*>{window});
 }
 

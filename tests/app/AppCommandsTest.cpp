@@ -117,6 +117,45 @@ TEST_F(AppCommandsTest, TheMenuBarHoldsTheTableAndArabicRetitlesEveryItem)
     EXPECT_EQ(titles(window->menuBar()), arabic);
 }
 
+// The keys of "Settings…" as the File menu draws them: the comma, the one
+// mark reaching below the line, stands after "Ctrl+" in either direction.
+TEST_F(AppCommandsTest, MenusShowTheKeysAsWrittenAlsoMirrored)
+{
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::arabic}) {
+        open(language);
+        QMenu* file = window->menuBar()->actions().constFirst()->menu();
+        file->popup(window->mapToGlobal(QPoint(20, 20)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+        const QRect item = file->actionGeometry(action(Command::settings));
+        const QImage drawn = file->grab().toImage();
+        file->hide();
+        // The keys sit on the trailing half of the item, inside the menu's frame.
+        const QRect keys = (language == AppLanguage::arabic ? item.adjusted(0, 0, -item.width() / 2, 0)
+                                                            : item.adjusted(item.width() / 2, 0, 0, 0))
+                               .adjusted(4, 0, -4, 0);
+        const QColor paper = drawn.pixelColor(keys.topLeft() + QPoint(2, 1));
+        const auto inked = [&](int x, int y) {
+            const QColor colour = drawn.pixelColor(x, y);
+            return std::abs(colour.lightness() - paper.lightness()) > 80;
+        };
+        int left = keys.right(), right = keys.left(), lowest = -1;
+        for (int y = keys.top(); y <= keys.bottom(); ++y)
+            for (int x = keys.left(); x <= keys.right(); ++x)
+                if (inked(x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    lowest = y;
+                }
+        ASSERT_GE(lowest, 0) << "no keys drawn";
+        int comma = -1;
+        for (int x = keys.left(); x <= keys.right(); ++x)
+            if (inked(x, lowest))
+                comma = x;
+        EXPECT_GT(comma, (left + right) / 2) << "the comma stands before Ctrl in " << int(language);
+        app.reset();
+    }
+}
+
 TEST_F(AppCommandsTest, WindowCommandsActOnTheActiveWindow)
 {
     open();
@@ -149,6 +188,24 @@ TEST(MainWindowSizeTest, OpensAtTheDefaultSizeFittedToTheScreen)
     };
     for (const auto& [available, opening] : cases)
         EXPECT_EQ(MainWindow::openingSize(available), opening);
+}
+
+TEST(MainWindowSizeTest, ANewWindowOpensCentredOrAStepFromTheOneBeside)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const QSize size(1180, 800);
+    struct Case {
+        std::optional<QRect> beside;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {std::nullopt, {210, 100}},
+        {QRect(QPoint(210, 100), size), {238, 128}},
+        // A step further would leave the screen: back to its corner.
+        {QRect(QPoint(410, 190), size), {0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MainWindow::openingPlace(screen, size, c.beside), QRect(c.topLeft, size));
 }
 
 TEST_F(AppCommandsTest, ANewWindowFitsItsScreen)

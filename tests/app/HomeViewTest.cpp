@@ -12,6 +12,7 @@
 #include "views/ArabicLabel.h"
 #include "views/PassageRow.h"
 #include "views/RelabelHost.h"
+#include "support/KeptLog.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -246,6 +247,9 @@ TEST_F(HomeViewTest, ReturnActsOnTheResultsShownAndOnlyWithAQuery)
     };
     for (const Case& c : cases) {
         store->setPath({});
+        settle();
+        // The lists as set here, which no search of the query may replace first on a slow machine.
+        home->runner()->setActive(false);
         store->setRecentSearches({});
         store->setQuery(c.query);
         store->setResults(c.passages);
@@ -411,8 +415,17 @@ TEST_F(HomeViewTest, TheLibraryShowsContinueReadingOnceAPassageIsOpenAndTheConte
 TEST_F(HomeViewTest, WhileTheLibraryOpensABusyIndicatorShowsAndTheFieldHasTheFocus)
 {
     store = makeStore();
+    KeptLog log;
     show();
     EXPECT_EQ(home->shown(), HomeContent::State::loading);
+    // A centred page of its own, the search row keeping its small indicator.
+    auto* loading = home->findChild<QWidget*>(QStringLiteral("loading"));
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(loading->isVisible());
+    EXPECT_NE(loading->findChild<QProgressBar*>(), nullptr);
+    EXPECT_FALSE(loading->isAncestorOf(home->busyIndicator()));
+    EXPECT_TRUE(home->field()->parentWidget()->isAncestorOf(home->busyIndicator()));
+    EXPECT_FALSE(log.text().contains(QStringLiteral("not contained in stack"))) << log.text().toStdString();
     EXPECT_EQ(home->focusWidget(), home->field());
     awaitTask(store->start());
     settle();

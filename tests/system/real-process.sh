@@ -39,12 +39,12 @@ start() {
   pids+=("$pid")
 }
 
-# The window of PID is mapped with the home screen's title: the edition's name
-# until the home screen takes its own, "Search".
+# The window of PID is mapped with the title of the stack's root, the home
+# screen: "Search" (the settings above are in English).
 shows_main_window() {
   local title
   title=$(window_title "$1") || return 1
-  [ "$title" = "Search" ] || [ "$title" = "Talvera Sorvik" ]
+  [ "$title" = "Search" ]
 }
 
 expect_main_window() {
