@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,6 +38,9 @@ constexpr int rowGap = 3;
 // Result rows made at once (more than a window shows), then per later turn of the event loop.
 constexpr qsizetype firstRows = 16;
 constexpr qsizetype laterRows = 48;
+// The rows below the first screenful wait for its first paint, or this long
+// where no paint comes (a window not exposed).
+constexpr std::chrono::milliseconds paintWait{100};
 
 QString scopeTitle(SearchScope scope)
 {
@@ -379,6 +383,7 @@ void HomeView::newList()
 {
     ++m_listGeneration;
     m_rowMakers.clear();
+    m_rowsAwaitPaint = false;
     // Filled before it is shown: rows added to a shown list are shown one by
     // one, and the scroll area lays the whole list out once it is put in.
     delete m_pendingList;
@@ -390,6 +395,8 @@ void HomeView::newList()
     m_list->setSpacing(rowGap);
     QWidget* holder = centred(column);
     holder->setBackgroundRole(QPalette::Base);
+    // Its first paint lets the rows below the first screenful be made.
+    holder->installEventFilter(this);
     if (QWidget* old = m_listPage->takeWidget()) {
         old->hide();
         old->deleteLater();
@@ -488,23 +495,53 @@ void HomeView::buildResults()
         }
     }
     m_list->addStretch(1);
-    addRows(firstRows);
+    makeRows(firstRows);
+    if (m_rowMakers.isEmpty()) {
+        Q_EMIT rowsBuilt();
+    } else if (isVisible()) {
+        // The rest once the first screenful has been laid out and painted:
+        // made before, they would be laid out first, far below the fold.
+        m_rowsAwaitPaint = true;
+        QTimer::singleShot(paintWait, this, [this, generation = m_listGeneration] {
+            if (generation == m_listGeneration && m_rowsAwaitPaint)
+                queueRows();
+        });
+    } else {
+        queueRows();
+    }
 }
 
 void HomeView::addRows(qsizetype count)
 {
+    makeRows(count);
+    if (m_rowMakers.isEmpty())
+        Q_EMIT rowsBuilt();
+    else
+        queueRows();
+}
+
+void HomeView::makeRows(qsizetype count)
+{
+    // A row added to a shown list lays itself out at its own size when it is
+    // shown, before the list gives it its width: the list's width, at once,
+    // saves laying its text out at a width it never has.
+    const QWidget* column = m_list->parentWidget();
+    const int width = column->width() - m_list->contentsMargins().left() - m_list->contentsMargins().right();
     // Before the closing stretch.
     for (qsizetype made = 0; made < count && !m_rowMakers.isEmpty(); ++made) {
         QWidget* row = m_rowMakers.takeFirst()();
+        if (column->isVisible())
+            row->resize(width, row->height());
         row->setProperty("homeRow", true);
         m_list->insertWidget(m_list->count() - 1, row);
         m_list->insertWidget(m_list->count() - 1, horizontalDivider());
     }
-    if (m_rowMakers.isEmpty()) {
-        Q_EMIT rowsBuilt();
-        return;
-    }
-    // The rest after the first screenful has been shown; a newer list drops them.
+}
+
+void HomeView::queueRows()
+{
+    m_rowsAwaitPaint = false;
+    // A newer list drops them.
     const quint64 generation = m_listGeneration;
     QMetaObject::invokeMethod(
         this,
@@ -513,6 +550,13 @@ void HomeView::addRows(qsizetype count)
                 addRows(laterRows);
         },
         Qt::QueuedConnection);
+}
+
+bool HomeView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_rowsAwaitPaint && event->type() == QEvent::Paint && watched == m_listPage->widget())
+        queueRows();
+    return QWidget::eventFilter(watched, event);
 }
 
 void HomeView::buildLibrary()

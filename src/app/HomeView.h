@@ -75,6 +75,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeHeader();
@@ -88,6 +89,8 @@ private:
     void buildLibrary();
     void newList();
     void addRows(qsizetype count);
+    void makeRows(qsizetype count);
+    void queueRows();
     void showList();
     void addSection(const QString& title, const QString& name);
     void open(const Passage& passage);
@@ -131,4 +134,6 @@ private:
     // The result rows not made yet, in order, and the list they belong to.
     QList<std::function<QWidget*()>> m_rowMakers;
     quint64 m_listGeneration = 0;
+    // The first screenful is shown and the rest waits for its first paint.
+    bool m_rowsAwaitPaint = false;
 };

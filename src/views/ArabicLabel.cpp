@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPainter>
 #include <QTextLayout>
+#include <QtMath>
 
 #include <utility>
 
@@ -125,6 +126,27 @@ int lineCount(const QString& text, const QFont& font, int width, int lineLimit)
     return count;
 }
 
+QSize preferredSize(const QString& text, const QFont& font, int widest, int lineLimit)
+{
+    if (text.isEmpty())
+        return {0, 0};
+    widest = qMax(1, widest);
+    QTextLayout layout(text, font);
+    wrapRightToLeft(layout);
+    layout.beginLayout();
+    int count = 0;
+    int width = widest;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(widest);
+        if (++count == 1 && line.textStart() + line.textLength() >= text.size())
+            width = qMin(widest, qCeil(line.naturalTextWidth()));
+        if (lineLimit > 0 && count == lineLimit)
+            break;
+    }
+    layout.endLayout();
+    return {width, height(count, font)};
+}
+
 int height(const QStringList& lines, const QFont& font) { return height(int(lines.size()), font); }
 
 int height(int lineCount, const QFont& font) { return lineCount * QFontMetrics(font).lineSpacing(); }
@@ -164,11 +186,20 @@ void ArabicLabel::setLineLimit(int lineLimit)
 {
     m_lineLimit = qMax(0, lineLimit);
     m_heights.clear();
+    m_preferred = QSize();
+    m_linesWidth = -1;
     updateGeometry();
     update();
 }
 
-QStringList ArabicLabel::visibleLines() const { return ArabicLines::lines(m_text, m_font, width(), m_lineLimit); }
+QStringList ArabicLabel::visibleLines() const
+{
+    if (m_linesWidth != width()) {
+        m_lines = ArabicLines::lines(m_text, m_font, width(), m_lineLimit);
+        m_linesWidth = width();
+    }
+    return m_lines;
+}
 
 int ArabicLabel::heightForWidth(int width) const
 {
@@ -179,9 +210,14 @@ int ArabicLabel::heightForWidth(int width) const
 
 QSize ArabicLabel::sizeHint() const
 {
-    if (m_naturalWidth < 0)
-        m_naturalWidth = qMin(QFontMetrics(m_font).horizontalAdvance(m_text), 400);
-    return {m_naturalWidth, heightForWidth(m_naturalWidth)};
+    // Its own layout rather than heightForWidth(): a layout asks the hint of
+    // every row, and the hint's width is seldom one the row is given.
+    if (!m_preferred.isValid()) {
+        m_preferred = ArabicLines::preferredSize(m_text, m_font, 400, m_lineLimit);
+        // A layout then asks the height at that width.
+        m_heights.at(m_preferred.width(), [this](int) { return m_preferred.height(); });
+    }
+    return m_preferred;
 }
 
 QSize ArabicLabel::minimumSizeHint() const { return {0, QFontMetrics(m_font).lineSpacing()}; }

@@ -25,6 +25,10 @@ QStringList lines(const QString& text, const QFont& font, int width, int lineLim
 // How many lines lines() gives, without cutting the last one (for heights).
 int lineCount(const QString& text, const QFont& font, int width, int lineLimit);
 
+// The text's width on one line, at most widest, and the height of its lines
+// at that width, from one layout of the text (each layout shapes it anew).
+QSize preferredSize(const QString& text, const QFont& font, int widest, int lineLimit);
+
 // The height of those lines, or of that many lines.
 int height(const QStringList& lines, const QFont& font);
 int height(int lineCount, const QFont& font);
@@ -34,9 +38,9 @@ void draw(QPainter& painter, const QRect& rect, const QStringList& lines, const 
 
 } // namespace ArabicLines
 
-// The heights of a widget's content at the last two widths asked for: a
-// layout asks the same widths many times over (and two while a scroll bar
-// comes and goes), and each answer lays the text out.
+// The heights of a widget's content at the last three widths asked for: a
+// layout asks the same widths many times over (its hint's width, and two
+// while a scroll bar comes and goes), and each answer lays the text out.
 class HeightCache {
 public:
     template <typename Measure>
@@ -47,13 +51,13 @@ public:
                 return height;
         m_entries[m_next] = {width, measure(width)};
         const int height = m_entries[m_next].second;
-        m_next = 1 - m_next;
+        m_next = (m_next + 1) % int(m_entries.size());
         return height;
     }
-    void clear() { m_entries = {{{-1, 0}, {-1, 0}}}; }
+    void clear() { m_entries.fill({-1, 0}); }
 
 private:
-    std::array<std::pair<int, int>, 2> m_entries{{{-1, 0}, {-1, 0}}};
+    std::array<std::pair<int, int>, 3> m_entries{{{-1, 0}, {-1, 0}, {-1, 0}}};
     int m_next = 0;
 };
 
@@ -86,5 +90,8 @@ private:
     int m_lineLimit = 0;
     // A layout asks the same widths many times over; the text is laid out once per width.
     mutable HeightCache m_heights;
-    mutable int m_naturalWidth = -1;
+    mutable QSize m_preferred;
+    // The lines drawn at a width, kept for the repaints of a scrolling list.
+    mutable QStringList m_lines;
+    mutable int m_linesWidth = -1;
 };

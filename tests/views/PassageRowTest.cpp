@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QtMath>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
@@ -141,6 +143,38 @@ TEST(PassageRow, ArabicLabelIsRightAlignedInBothDirections)
         EXPECT_FALSE(inkInColumns(image, 0, 150, background));
     }
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// The label's hint and heights come from layouts it keeps; each must agree
+// with laying the text out afresh at that width.
+TEST(PassageRow, ArabicLabelMeasuresAsAFreshLayoutDoes)
+{
+    const QString veryLong = longText + QLatin1Char(' ') + longText + QLatin1Char(' ') + longText;
+    const struct {
+        QString text;
+        int lineLimit;
+    } cases[] = {
+        {QStringLiteral("نص قصير"), 0}, {QStringLiteral("نص قصير"), 3}, {longText, 0},
+        {longText, 2},                  {veryLong, 3},                   {QString(), 3},
+    };
+    for (const auto& c : cases) {
+        ArabicLabel label(c.text, 19, QStringLiteral("Amiri"));
+        label.setLineLimit(c.lineLimit);
+        const QFont font = ArabicLines::font(QStringLiteral("Amiri"), 19);
+        const auto freshHeight = [&](int width) {
+            return ArabicLines::height(ArabicLines::lineCount(c.text, font, width, c.lineLimit), font);
+        };
+        const QSize hint = label.sizeHint();
+        const int oneLine = qCeil(QFontMetricsF(font).horizontalAdvance(c.text));
+        EXPECT_LE(qAbs(hint.width() - qMin(oneLine, 400)), 1) << c.text.size() << " " << c.lineLimit;
+        EXPECT_EQ(hint.height(), freshHeight(hint.width())) << c.text.size() << " " << c.lineLimit;
+        for (const int width : {688, 640, hint.width(), 250, 688}) {
+            EXPECT_EQ(label.heightForWidth(width), freshHeight(width)) << c.text.size() << " at " << width;
+            label.resize(qMax(1, width), label.heightForWidth(width));
+            EXPECT_EQ(label.visibleLines(), ArabicLines::lines(c.text, font, label.width(), c.lineLimit))
+                << c.text.size() << " at " << width;
+        }
+    }
 }
 
 TEST(PassageRow, ListScreenshots)
