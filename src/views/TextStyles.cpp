@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 struct Metrics {
@@ -46,7 +48,7 @@ public:
         }();
         if (!widget->property(marker).toBool()) {
             widget->setProperty(marker, true);
-            instance->m_widgets.append(widget);
+            instance->remember(widget);
         }
         update(widget);
     }
@@ -66,6 +68,18 @@ private:
     using QObject::QObject;
     static constexpr const char* marker = "sorvikSecondaryText";
 
+    // Rows come and go with every search, so the deleted ones are dropped
+    // whenever the list has doubled since the last sweep: bounded by twice
+    // the widgets alive, at a constant cost per widget.
+    void remember(QWidget* widget)
+    {
+        if (m_widgets.size() >= m_sweepAt) {
+            m_widgets.removeAll(nullptr);
+            m_sweepAt = std::max<qsizetype>(256, 2 * m_widgets.size());
+        }
+        m_widgets.append(widget);
+    }
+
     static void update(QWidget* widget)
     {
         // Only the text roles are the widget's own; the rest keep following
@@ -79,6 +93,7 @@ private:
     }
 
     QList<QPointer<QWidget>> m_widgets;
+    qsizetype m_sweepAt = 256;
 };
 
 } // namespace
