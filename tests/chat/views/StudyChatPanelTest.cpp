@@ -227,6 +227,27 @@ TEST_F(StudyChatPanelTest, TheSendButtonFollowsItsRulesWhileReturnLeavesTheLengt
     }
 }
 
+TEST_F(StudyChatPanelTest, TheLimitMessageIsRedInEitherAppearance)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QApplication::setPalette(dark ? AppAppearances::darkPalette() : AppAppearances::lightPalette());
+        showPanel();
+        chat.setDraft(QStringLiteral("ب").repeated(4001));
+        settle();
+        ASSERT_TRUE(panel->limitLabel()->isVisibleTo(panel));
+        const QImage image = panel->limitLabel()->grab().toImage();
+        bool red = false;
+        for (int y = 0; y < image.height() && !red; ++y) {
+            for (int x = 0; x < image.width() && !red; ++x) {
+                const QColor ink = image.pixelColor(x, y);
+                red = ink.red() > 150 && ink.red() > ink.green() + 90 && ink.red() > ink.blue() + 90;
+            }
+        }
+        EXPECT_TRUE(red);
+    }
+}
+
 TEST_F(StudyChatPanelTest, WithoutConsentReturnOpensTheSettingsSheetAndSendsNothing)
 {
     setConsent(false);
