@@ -37,7 +37,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-
 #include <chrono>
 
 using WordStudyResults::Display;
