@@ -13,7 +13,11 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +42,35 @@ protected:
 
 private:
     Tone m_tone;
+};
+
+// The pane's menu button: a title longer than a narrow pane's header leaves
+// gives up its end to "…" instead of running under the buttons beside it. The
+// text stays whole; only its drawing is cut.
+class TitleButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+    QSize minimumSizeHint() const override
+    {
+        const int cut = fontMetrics().horizontalAdvance(text()) - fontMetrics().horizontalAdvance(QStringLiteral("…"));
+        QSize hint = sizeHint();
+        hint.setWidth(hint.width() - std::max(cut, 0));
+        return hint;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const int missing = sizeHint().width() - width();
+        if (missing > 0)
+            option.text = fontMetrics().elidedText(text(), Qt::ElideRight,
+                                                   fontMetrics().horizontalAdvance(text()) - missing);
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
 };
 
 } // namespace
@@ -65,7 +98,8 @@ PaneHeader::PaneHeader(StudyStore& store, ReaderState& state, QString paneID, QW
     layout->addWidget(m_unpin);
     layout->addStretch(1);
 
-    m_menuButton = new QToolButton(this);
+    m_menuButton = new TitleButton(this);
+    m_menuButton->setSizePolicy(QSizePolicy::Preferred, m_menuButton->sizePolicy().verticalPolicy());
     m_menuButton->setObjectName(QStringLiteral("pane-") + m_paneID);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setAutoRaise(true);

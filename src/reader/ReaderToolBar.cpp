@@ -8,6 +8,7 @@
 #include "state/ReaderPreferences.h"
 #include "state/StudyStore.h"
 #include "views/AppearanceMenu.h"
+#include "views/ExternalLinks.h"
 #include "views/Layouts.h"
 #include "views/Symbols.h"
 #include "views/TextControls.h"
@@ -16,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -257,5 +257,5 @@ void ReaderToolBar::copyShared()
 void ReaderToolBar::mailShared()
 {
     if (const std::optional<Passage> passage = m_store.passage())
-        QDesktopServices::openUrl(sharedMailURL(sharedText(*passage, SorvikEdition::current().bookTitle)));
+        ExternalLinks::open(sharedMailURL(sharedText(*passage, SorvikEdition::current().bookTitle)));
 }

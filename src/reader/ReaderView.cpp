@@ -20,6 +20,7 @@
 #include "state/StudyStore.h"
 #include "views/InterfaceLanguage.h"
 #include "views/Layouts.h"
+#include "views/TextStyles.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -363,9 +364,7 @@ void ReaderView::followError()
     const QString error = m_store.annotations()->error();
     m_errorLine->setText(error);
     m_errorLine->setVisible(!error.isEmpty());
-    QPalette palette = m_errorLine->palette();
-    palette.setColor(QPalette::WindowText, Tones::matnRed.resolve(this->palette()));
-    m_errorLine->setPalette(palette);
+    TextStyles::setTextColour(m_errorLine, Tones::matnRed.resolve(palette()));
 }
 
 void ReaderView::followWord()

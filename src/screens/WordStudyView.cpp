@@ -33,10 +33,9 @@
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorotimer.h>
 
 #include <chrono>
 
@@ -229,6 +228,12 @@ WordStudyView::WordStudyView(StudyStore& store, QString word, std::optional<Pass
     layout->addWidget(horizontalDivider());
     layout->addWidget(m_stack, 1);
 
+    // The typing pause is the view's own timer, so it ends with the view; the
+    // lookup itself starts only once the pause is over.
+    m_pause = new QTimer(this);
+    m_pause->setSingleShot(true);
+    m_pause->setInterval(lookupDelay);
+    connect(m_pause, &QTimer::timeout, this, [this] { lookup(m_cancelled); });
     connect(m_field, &QLineEdit::textChanged, this, [this] { restartLookup(); });
     connect(&m_store, &StudyStore::commentariesChanged, this, [this] {
         if (m_tab == WordStudyTab::passage)
@@ -305,32 +310,32 @@ void WordStudyView::restartLookup(bool always)
     m_runningKey = key;
     stopLookup();
     m_cancelled = std::make_shared<std::atomic_bool>(false);
-    lookup(m_cancelled);
+    m_error.reset();
+    const bool nothingToLookUp = ArabicText::normalize(m_field->text()).isEmpty() || m_tab == WordStudyTab::passage
+                                 || !m_store.repository();
+    m_searching = !nothingToLookUp;
+    render();
+    if (m_searching)
+        m_pause->start();
 }
 
 void WordStudyView::stopLookup()
 {
+    m_pause->stop();
     if (m_cancelled)
         m_cancelled->store(true);
 }
 
 QCoro::Task<> WordStudyView::lookup(std::shared_ptr<std::atomic_bool> cancelled)
 {
-    m_error.reset();
     const QString query = m_field->text();
     const std::shared_ptr<StudyLibrary> library = m_store.repository();
-    if (ArabicText::normalize(query).isEmpty() || m_tab == WordStudyTab::passage || !library) {
+    if (!library) {
         m_searching = false;
         render();
         co_return;
     }
-    m_searching = true;
-    render();
-
     const QPointer<WordStudyView> alive(this);
-    co_await QCoro::sleepFor(lookupDelay);
-    if (!alive || cancelled->load())
-        co_return;
     try {
         if (m_tab == WordStudyTab::dictionary) {
             const QList<DictionaryEntry> entries =
@@ -401,9 +406,7 @@ void WordStudyView::render()
         QLabel* line = plainTextLabel(*m_error);
         line->setObjectName(QStringLiteral("errorLine"));
         line->setWordWrap(true);
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::WindowText, errorColour(this->palette()));
-        line->setPalette(palette);
+        TextStyles::setTextColour(line, errorColour(palette()));
         layout->addWidget(padded(line, rowPadding));
     }
 

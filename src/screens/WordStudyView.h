@@ -22,6 +22,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class StudyStore;
@@ -76,7 +77,8 @@ protected:
 
 private:
     QCoro::Task<> lookup(std::shared_ptr<std::atomic_bool> cancelled);
-    // Starts a new lookup when the query, the tab or the work has changed (or always).
+    // Starts a new lookup, after the typing pause, when the query, the tab or
+    // the work has changed (or always).
     void restartLookup(bool always = false);
     void stopLookup();
     void setTab(WordStudyTab tab);
@@ -100,6 +102,7 @@ private:
     QString m_runningKey;
     std::shared_ptr<std::atomic_bool> m_cancelled;
 
+    QTimer* m_pause;
     QStackedWidget* m_stack;
     QPushButton* m_back;
     QLabel* m_title;

@@ -32,8 +32,9 @@ bool isOpenable(const QUrl& url)
     if (!url.isValid())
         return false;
     const QString scheme = url.scheme();
+    // A message needs a recipient or a body: a shared passage names no one.
     if (scheme == QLatin1String("mailto"))
-        return !url.path().isEmpty();
+        return !url.path().isEmpty() || url.hasQuery();
     return (scheme == QLatin1String("https") || scheme == QLatin1String("http")) && !url.host().isEmpty();
 }
 

@@ -15,7 +15,8 @@ QUrl openITICopyrightPolicy();
 // A new message to the support address.
 QUrl supportMail();
 
-// Whether the address is one we hand to the desktop: http(s) with a host, or mailto.
+// Whether the address is one we hand to the desktop: http(s) with a host, or a
+// mailto with a recipient or a body.
 bool isOpenable(const QUrl& url);
 // Whether the address is an openable web page (http, https): a source's own
 // address is offered as a link only then.

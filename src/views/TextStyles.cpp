@@ -116,6 +116,14 @@ QColor secondaryColor(const QPalette& palette)
     return colour;
 }
 
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
 void apply(QWidget* widget, TextStyle style, bool secondary)
 {
     widget->setFont(font(style));

@@ -22,4 +22,9 @@ QColor secondaryColor(const QPalette& palette);
 // the secondary colour; the colour follows later palette changes.
 void apply(QWidget* widget, TextStyle style, bool secondary = false);
 
+// Draws the widget's text in a colour of its own (a red error line): both
+// text roles, as a label on a Base background draws with Text, elsewhere with
+// WindowText.
+void setTextColour(QWidget* widget, const QColor& colour);
+
 } // namespace TextStyles

@@ -437,6 +437,28 @@ TEST_F(CommentaryPaneTest, TheHeaderMenuListsEveryCommentaryAndDisablesItsOwn)
     EXPECT_FALSE(header.unpinButton()->isHidden());
 }
 
+TEST_F(CommentaryPaneTest, ALongTitleInANarrowHeaderStaysClearOfTheButtons)
+{
+    library->sourceList.append({orvatt, QStringLiteral("نكت أورفات على متن تالفيرا في الطهارة والصلاة والزكاة")});
+    state.reset();
+    store = startedStore();
+    state = std::make_unique<ReaderState>(*store);
+    defaults.setValue(PaneList::key, orvatt + ',' + quenor);
+    PaneHeader header(*store, *state, orvatt);
+    QToolButton* title = header.menuButton();
+    EXPECT_LE(header.minimumSizeHint().width(), 240) << "the title gives way, cut at its end";
+    for (const int width : {240, 1000}) {
+        SCOPED_TRACE(width);
+        header.resize(width, header.sizeHint().height());
+        header.show();
+        settle();
+        EXPECT_GE(title->geometry().left(), header.unpinButton()->geometry().right());
+        EXPECT_LE(title->geometry().right(), header.width() - 16);
+        EXPECT_EQ(title->text(), library->sourceList.last().title) << "only the drawing is cut";
+    }
+    EXPECT_EQ(title->width(), title->sizeHint().width()) << "a wide header shows the whole title";
+}
+
 TEST_F(CommentaryPaneTest, ThePickerMakesTheChosenCommentaryTheFirstPane)
 {
     defaults.setValue(PaneList::key, QStringLiteral("quenor,lumask,brisken"));

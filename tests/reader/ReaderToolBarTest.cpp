@@ -8,6 +8,7 @@
 #include "reader/ReaderToolBar.h"
 #include "reader/ReaderView.h"
 #include "state/ReaderPreferences.h"
+#include "views/ExternalLinks.h"
 #include "views/TextControls.h"
 
 #include <QAction>
@@ -200,6 +201,14 @@ TEST_F(ReaderToolBarTest, TheSharedTextNamesTheBookAndThePlacePlainly)
     share[0]->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               sharedText(library->matn[0], SorvikEdition::current().bookTitle));
+    QList<QUrl> opened;
+    ExternalLinks::setOpenerForTesting([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    share[1]->trigger();
+    ExternalLinks::setOpenerForTesting({});
+    EXPECT_EQ(opened, QList<QUrl>{sharedMailURL(sharedText(library->matn[0], SorvikEdition::current().bookTitle))});
 }
 
 TEST_F(ReaderToolBarTest, TheSubtitleAndTheTitleFollowThePassage)

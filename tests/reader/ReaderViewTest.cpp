@@ -337,6 +337,8 @@ TEST_F(ReaderViewTest, AFailureOfTheNotesStoreShowsInARedLine)
     EXPECT_TRUE(reader->errorLine()->isVisible());
     EXPECT_EQ(reader->errorLine()->text(), store->annotations()->error());
     EXPECT_EQ(reader->errorLine()->textFormat(), Qt::PlainText);
+    const QColor red = reader->errorLine()->palette().color(reader->errorLine()->foregroundRole());
+    EXPECT_GT(red.red(), 2 * red.green());
     EXPECT_LT(reader->errorLine()->geometry().bottom(), reader->split()->mapTo(reader.get(), QPoint(0, 0)).y());
 }
 

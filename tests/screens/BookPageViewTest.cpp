@@ -280,6 +280,28 @@ TEST_F(BookPageViewTest, ReferenceLineIsALinkOnlyForAWebAddress)
     ExternalLinks::setOpenerForTesting({});
 }
 
+TEST_F(BookPageViewTest, ALongReferenceLineIsShownWhole)
+{
+    BookHit page100 = hit(100);
+    page100.unit.title = QStringLiteral("حاشية لوماسك على متن نالفيرا في الطهارة");
+    page = std::make_unique<BookPageView>(*store, page100, std::nullopt, [] {});
+    page->resize(700, 600);
+    page->show();
+    settle();
+    auto* line = page->findChild<QLabel*>(QStringLiteral("referenceLine"));
+    ASSERT_TRUE(line);
+    EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(line->text())) << "one line where it fits";
+    EXPECT_GE(line->height(), line->heightForWidth(line->width())) << "not cut at the top or bottom";
+    const QImage drawn = line->grab().toImage();
+    const QColor paper = drawn.pixelColor(drawn.width() - 1, 0);
+    bool inkAtLeadingEdge = false;
+    for (int y = 0; y < drawn.height() && !inkAtLeadingEdge; ++y) {
+        for (int x = 0; x < 40 && !inkAtLeadingEdge; ++x)
+            inkAtLeadingEdge = qAbs(drawn.pixelColor(x, y).lightness() - paper.lightness()) > 60;
+    }
+    EXPECT_TRUE(inkAtLeadingEdge) << "the Arabic title keeps to the English interface's leading (left) side";
+}
+
 TEST_F(BookPageViewTest, Screenshots)
 {
     library->allUnits[0].text = QStringLiteral(

@@ -319,7 +319,7 @@ TEST_F(WordStudyViewTest, AFailureShowsInRedUntilTheNextLookup)
     ASSERT_TRUE(line);
     EXPECT_EQ(line->text(), LibraryError::database(QStringLiteral("roots database <b>locked</b>")).description());
     EXPECT_EQ(line->textFormat(), Qt::PlainText);
-    const QColor red = line->palette().color(QPalette::WindowText);
+    const QColor red = line->palette().color(line->foregroundRole());
     EXPECT_GT(red.red(), 2 * red.green());
     EXPECT_TRUE(sheet->entries().isEmpty()) << "a failed lookup applies nothing";
 

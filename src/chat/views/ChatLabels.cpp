@@ -1,8 +1,11 @@
 #include "chat/views/ChatLabels.h"
 
+#include <QGuiApplication>
 #include <QToolButton>
 
-QLabel* chatTextLabel(const QString& text, TextStyle style, bool secondary, QWidget* parent)
+namespace {
+
+QLabel* selectableLabel(const QString& text, TextStyle style, bool secondary, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -11,10 +14,27 @@ QLabel* chatTextLabel(const QString& text, TextStyle style, bool secondary, QWid
     label->setOpenExternalLinks(false);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    if (text.isRightToLeft())
-        label->setLayoutDirection(Qt::RightToLeft);
     TextStyles::apply(label, style, secondary);
     return label;
+}
+
+} // namespace
+
+QLabel* chatTextLabel(const QString& text, TextStyle style, bool secondary, QWidget* parent)
+{
+    QLabel* label = selectableLabel(text, style, secondary, parent);
+    if (text.isRightToLeft())
+        label->setLayoutDirection(Qt::RightToLeft);
+    return label;
+}
+
+QLabel* chatInterfaceLabel(const QString& text, TextStyle style, bool secondary, QWidget* parent)
+{
+    // A label takes its direction from its first strong letter; the mark of
+    // the interface's direction comes first, so an Arabic title at the start
+    // leaves an English line in English order.
+    const QChar mark = QGuiApplication::layoutDirection() == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E);
+    return selectableLabel(mark + text, style, secondary, parent);
 }
 
 QToolButton* borderlessButton(const QString& text, TextStyle style, QWidget* parent)

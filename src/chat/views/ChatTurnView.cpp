@@ -26,7 +26,8 @@ ChatTurnView::ChatTurnView(const StudyChatTurn& turn, QWidget* parent) : QWidget
     outer->addLayout(column);
     outer->addWidget(horizontalDivider(this));
 
-    column->addWidget(chatTextLabel(turn.contextLabel, TextStyle::caption2, true, this));
+    m_context = chatInterfaceLabel(turn.contextLabel, TextStyle::caption2, true, this);
+    column->addWidget(m_context);
     m_question = chatTextLabel(turn.question, TextStyle::body, false, this);
     QFont semibold = m_question->font();
     semibold.setWeight(QFont::DemiBold);

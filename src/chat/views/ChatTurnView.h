@@ -22,6 +22,7 @@ public:
     // Whether this view shows that state of its turn.
     bool shows(const StudyChatTurn& turn) const;
 
+    QLabel* contextLabel() const { return m_context; }
     QLabel* questionLabel() const { return m_question; }
     // One per answer block, in order.
     const QList<QLabel*>& blockLabels() const { return m_blocks; }
@@ -43,6 +44,7 @@ Q_SIGNALS:
 
 private:
     StudyChatTurn m_turn;
+    QLabel* m_context = nullptr;
     QLabel* m_question = nullptr;
     QList<QLabel*> m_blocks;
     QList<QAbstractButton*> m_citations;

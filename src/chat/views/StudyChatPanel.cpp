@@ -366,9 +366,7 @@ void StudyChatPanel::updateIcons()
     m_settings->setIcon(Symbols::icon(QStringLiteral("gearshape")));
     m_send->setIcon(QIcon(Symbols::tinted(QStringLiteral("arrow.up.circle.fill"), 24,
                                           palette().color(QPalette::Highlight), ratio)));
-    QPalette red = m_limit->palette();
-    red.setColor(QPalette::WindowText, limitRed(palette()));
-    m_limit->setPalette(red);
+    TextStyles::setTextColour(m_limit, limitRed(palette()));
 }
 
 void StudyChatPanel::retranslate()

@@ -227,6 +227,27 @@ TEST_F(StudyChatPanelTest, TheSendButtonFollowsItsRulesWhileReturnLeavesTheLengt
     }
 }
 
+TEST_F(StudyChatPanelTest, TheLimitMessageIsRedInEitherAppearance)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QApplication::setPalette(dark ? AppAppearances::darkPalette() : AppAppearances::lightPalette());
+        showPanel();
+        chat.setDraft(QStringLiteral("ب").repeated(4001));
+        settle();
+        ASSERT_TRUE(panel->limitLabel()->isVisibleTo(panel));
+        const QImage image = panel->limitLabel()->grab().toImage();
+        bool red = false;
+        for (int y = 0; y < image.height() && !red; ++y) {
+            for (int x = 0; x < image.width() && !red; ++x) {
+                const QColor ink = image.pixelColor(x, y);
+                red = ink.red() > 150 && ink.red() > ink.green() + 90 && ink.red() > ink.blue() + 90;
+            }
+        }
+        EXPECT_TRUE(red);
+    }
+}
+
 TEST_F(StudyChatPanelTest, WithoutConsentReturnOpensTheSettingsSheetAndSendsNothing)
 {
     setConsent(false);
@@ -527,9 +548,10 @@ TEST_F(StudyChatPanelTest, TheTranscriptScrollsToItsEndOnANewTurnAndWhenAnAnswer
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 
-// Arabic text of the chat sits at the right edge under either language, and
-// in Arabic the header mirrors.
-TEST_F(StudyChatPanelTest, ArabicTextIsRightAlignedAndTheHeaderMirrors)
+// Arabic text of the chat sits at the right edge under either language; a
+// turn's reading position, composed in the interface language around an Arabic
+// chapter title, reads in the interface's direction, and in Arabic the header mirrors.
+TEST_F(StudyChatPanelTest, ArabicTextIsRightAlignedWhileTheReadingPositionAndTheHeaderFollowTheLanguage)
 {
     askStore(QStringLiteral("ما الطهور؟"));
     engine.questions[0].answer(citedAnswer());
@@ -544,6 +566,16 @@ TEST_F(StudyChatPanelTest, ArabicTextIsRightAlignedAndTheHeaderMirrors)
         ASSERT_GE(left, 0);
         EXPECT_GT(right, image.width() - 8);
         EXPECT_GT(left, image.width() / 2);
+
+        QLabel* position = panel->turnViews().first()->contextLabel();
+        ASSERT_TRUE(store->passage()->chapterTitle.isRightToLeft()) << "the case needs a label that starts with Arabic";
+        const QImage positionImage = position->grab().toImage();
+        const auto [positionLeft, positionRight] = inkColumns(positionImage, positionImage.rect());
+        ASSERT_GE(positionLeft, 0);
+        if (language == AppLanguage::arabic)
+            EXPECT_GT(positionRight, positionImage.width() - 8);
+        else
+            EXPECT_LT(positionLeft, 8);
 
         const int toggleCentre = panel->toggleButton()->mapTo(panel, panel->toggleButton()->rect().center()).x();
         EXPECT_EQ(toggleCentre > panel->width() / 2, language == AppLanguage::arabic);
