@@ -87,6 +87,11 @@ ChapterView::ChapterView(StudyStore& store, Chapter chapter, QWidget* parent)
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setResizeMode(QListView::Adjust);
+    // Rows are as tall as their text wraps. Without word wrap the list lays its
+    // rows out again only when its height changes, so a width change (the
+    // scroll bar appearing, the sidebar's divider) left rows at the old
+    // heights, drawn over each other.
+    m_list->setWordWrap(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setMaximumWidth(widest);

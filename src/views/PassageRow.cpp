@@ -148,6 +148,9 @@ void PassageRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QStyleOptionViewItem background = option;
     initStyleOption(&background, index);
     background.text.clear();
+    // Only a click opens a row, so the keyboard's current row is not framed as
+    // if it were chosen.
+    background.state &= ~QStyle::State_HasFocus;
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);

@@ -138,3 +138,25 @@ TEST_F(ChapterViewTest, AtMostSevenHundredTwentyWideAndCentredOnTheBase)
     const QImage image = view->grab().toImage();
     EXPECT_EQ(image.pixelColor(5, 250), view->palette().color(QPalette::Base));
 }
+
+TEST_F(ChapterViewTest, RowsTakeTheHeightOfTheirTextAfterAWidthChange)
+{
+    library->matn[0].text = QStringLiteral("الطهارة شرط لصحة الصلاة، وهي رفع الحدث وإزالة النجس بالماء المطلق أو ما يقوم مقامه من التراب").repeated(2);
+    show({700, 500});
+    const auto fits = [&] {
+        const QRect first = view->list()->visualRect(view->model()->index(0));
+        const QRect second = view->list()->visualRect(view->model()->index(1));
+        QStyleOptionViewItem option;
+        option.widget = view->list();
+        const QSize wanted = view->list()->itemDelegate()->sizeHint(option, view->model()->index(0));
+        return first.height() == wanted.height() && second.top() == first.bottom() + 1;
+    };
+    ASSERT_TRUE(fits());
+    const int before = view->list()->visualRect(view->model()->index(0)).height();
+    // Only the width changes, as when the sidebar's divider is dragged.
+    view->resize(380, 500);
+    waitFor(fits);
+    EXPECT_TRUE(fits());
+    EXPECT_GT(view->list()->visualRect(view->model()->index(0)).height(), before);
+}
+
