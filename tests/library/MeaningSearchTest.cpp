@@ -265,17 +265,10 @@ TEST_F(MeaningSearchTest, AnUnreachableServiceGivesTheNetworkError)
 // transport failure all the same, not a reply to read.
 TEST_F(MeaningSearchTest, AConnectionLostInsideTheReplyGivesTheNetworkError)
 {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
-        QTcpSocket* socket = server.nextPendingConnection();
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-            socket->readAll();
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n{\"data\": [");
-            socket->disconnectFromHost();
-        });
-    });
-    qputenv(OpenAIService::addressVariable, QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(server.serverPort()));
+    // Answered only once the whole request is in: a reply cut while the client
+    // still sends would end in another error under a loaded machine.
+    service.enqueue(AIServiceStandIn::embeddingsPath,
+                    {200, QByteArrayLiteral("{\"data\": ["), {}, AIServiceStandIn::Delivery::cutAfterStatus});
     try {
         search(QStringLiteral("حكم الطهارة"));
         ADD_FAILURE() << "the search did not fail";
