@@ -37,7 +37,8 @@
 namespace {
 
 // The panes never get less than this share of the reading area's height,
-// the chat panel's included: past it the matn block scrolls.
+// the chat panel's included, and the matn block never less than this share of
+// what the panel leaves: past them the matn block scrolls.
 constexpr double paneShare = 1.0 / 3.0;
 
 } // namespace
@@ -302,7 +303,9 @@ void ReaderView::placeWide()
     const int ideal = m_matn->heightForWidth(width);
     // Measured on the whole reading area, as the chat panel's height is: a
     // share of what the expanded panel leaves would leave the panes a line.
-    const int panes = int(std::ceil(m_reading->height() * paneShare));
+    // Yet the passage itself stays in sight beside the expanded panel.
+    const int panes = std::min(int(std::ceil(m_reading->height() * paneShare)),
+                               int(std::floor((height - 1) * (1.0 - paneShare))));
     const int cap = std::max(0, height - 1 - panes);
     const int matnHeight = std::max(0, std::min(ideal, cap));
     m_matnArea->setVerticalScrollBarPolicy(ideal > cap ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);

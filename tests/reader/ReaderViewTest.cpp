@@ -182,7 +182,7 @@ TEST_F(ReaderViewTest, TheChatPanelTakesItsShareOfTheHeight)
     EXPECT_EQ(reader->chatPanel()->geometry().bottom(), reader->height() - 1);
 }
 
-TEST_F(ReaderViewTest, WithTheChatExpandedThePanesKeepAThirdOfTheReadingArea)
+TEST_F(ReaderViewTest, WithTheChatExpandedThePanesAndTheMatnBothKeepAShare)
 {
     // A stand-in panel as tall as the real one expanded: its header bar and
     // the expanded part of the height the reader gives it.
@@ -204,9 +204,12 @@ TEST_F(ReaderViewTest, WithTheChatExpandedThePanesKeepAThirdOfTheReadingArea)
         settle();
         ASSERT_EQ(reader.chatPanel()->height(), header + chatExpandedHeight(height));
         const int panes = reader.split()->height();
-        EXPECT_GE(panes, height / 3) << height;
+        const int above = height - reader.chatPanel()->height();
+        // A third of the whole area, unless that would leave the passage less
+        // than a third of what the panel leaves.
+        EXPECT_GE(panes, std::min(height / 3, (above - 1) * 2 / 3)) << height;
         // The matn takes the rest, scrolling, and nothing else takes any.
-        EXPECT_GT(reader.matnArea()->height(), 0) << height;
+        EXPECT_GE(reader.matnArea()->height(), (above - 1) / 3) << height;
         EXPECT_EQ(reader.matnArea()->height() + 1 + panes + reader.chatPanel()->height(), height) << height;
     }
 }
