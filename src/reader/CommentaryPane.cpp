@@ -14,6 +14,8 @@
 #include "views/Layouts.h"
 #include "views/TextStyles.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -140,8 +142,22 @@ void CommentaryPane::rebuild()
     }
     m_layout->insertWidget(0, m_page.widget);
     m_page.widget->show();
+    if (isVisible())
+        layOutNow();
     updateFocusBar();
     Q_EMIT rebuilt();
+}
+
+void CommentaryPane::layOutNow()
+{
+    // A layout shows new rows in a later turn of the loop, and each widget
+    // between them and the scroll area answers a new height in a turn of its
+    // own: painted in between, the rows would lie squeezed into the old
+    // height with their texts cut off at the bottom. Shown at once (the page
+    // shows its rows with it), the rows are laid out, and the column and its
+    // scroll area follow, before anything is painted.
+    for (QWidget* widget = m_page.widget; widget && !widget->isWindow(); widget = widget->parentWidget())
+        QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
 }
 
 void CommentaryPane::setAside()
@@ -272,8 +288,12 @@ CommentaryUnitRow* CommentaryPane::makeRow(const Commentary& unit, QWidget* pare
         row->setSpacing(8);
         QWidget* reference = SourceLabels::reference(m_store, unit.sourceID, unit.citation(), header);
         reference->setObjectName(QStringLiteral("reference"));
-        row->addWidget(reference, 0, Qt::AlignVCenter);
-        row->addStretch(1);
+        // A wrapping caption asks for little width: beside a stretch it would
+        // wrap long before the row is full, so it takes the free width itself.
+        const bool wraps = qobject_cast<QLabel*>(reference) != nullptr;
+        row->addWidget(reference, wraps ? 1 : 0, Qt::AlignVCenter);
+        if (!wraps)
+            row->addStretch(1);
         QLabel* status = plainTextLabel(L(LinkStatus::label(unit)), header);
         status->setObjectName(QStringLiteral("linkStatus"));
         TextStyles::apply(status, TextStyle::caption2, true);

@@ -80,6 +80,7 @@ private:
     Model currentModel() const;
     void refresh();
     void rebuild();
+    void layOutNow();
     // Puts the shown page aside: kept while it has rows, else dropped.
     void setAside();
     void dropKept();

@@ -217,6 +217,23 @@ TEST_F(CommentaryPaneTest, RowsShowTheVisibleUnitsWithDividersBetweenThem)
     EXPECT_EQ(content.size, store->preferences()->configuration().commentarySize);
 }
 
+TEST_F(CommentaryPaneTest, AReferenceWithoutAnAddressKeepsToOneLineWhileTheRowHasRoom)
+{
+    QList<BookSource> sources = store->sources();
+    for (BookSource& source : sources)
+        if (source.id == quenor) {
+            source.title = QStringLiteral("حاشية كوينور الكبرى على متن تالفيرا");
+            source.url.reset();
+        }
+    store->setSources(sources);
+    openWith({linkedUnit(1, QStringLiteral("source-checked"))});
+    auto pane = paneOf(quenor);
+    ASSERT_EQ(pane->rows().size(), 1);
+    const auto* reference = pane->rows()[0]->findChild<QLabel*>(QStringLiteral("reference"));
+    ASSERT_NE(reference, nullptr);
+    EXPECT_LT(reference->height(), 2 * reference->fontMetrics().lineSpacing());
+}
+
 TEST_F(CommentaryPaneTest, TheReferenceLinksToTheSourceOnlyForAWebAddress)
 {
     const struct {

@@ -1,5 +1,7 @@
 #include "ReaderFixture.h"
 
+#include "reader/CommentaryPane.h"
+#include "reader/CommentaryUnitRow.h"
 #include "reader/EntryText.h"
 #include "reader/MatnBlock.h"
 #include "reader/NoteBox.h"
@@ -400,4 +402,30 @@ TEST_F(ReaderViewTest, TheNarrowPickerStaysAtTheTopOnceItsPlaceHasScrolledPast)
     column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
     EXPECT_EQ(picker->y(), 0);
     EXPECT_EQ(picker->width(), column->viewport()->width());
+}
+
+TEST_F(ReaderViewTest, RowsMadeForANewPassageShowTheirWholeTextFromTheFirstFrame)
+{
+    for (qint64 id = 300; id < 303; ++id)
+        library->linked[2].append(FakeStudyLibrary::makeUnit(id, QStringLiteral("quenor"), 1, id,
+                                                             QStringLiteral("source-checked"), longText(30)));
+    for (const QSize size : {QSize(1000, 700), QSize(600, 700)}) {
+        openPassage(library->matn[0]);
+        auto reader = makeReader(size);
+        QCoro::waitFor(store->open(library->matn[1]));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reader->findChild<QWidget*>(QStringLiteral("unit-300")) != nullptr; }));
+        // What a paint right after the rows appear would show.
+        QCoreApplication::processEvents();
+        // The shown rows: those of the passage before are kept, hidden.
+        QList<CommentaryUnitRow*> rows;
+        for (const CommentaryPane* pane : reader->findChildren<CommentaryPane*>())
+            rows += pane->rows();
+        ASSERT_GE(rows.size(), 3);
+        for (const CommentaryUnitRow* row : rows) {
+            const EntryText* text = row->text();
+            EXPECT_TRUE(row->isVisible()) << row->unitID();
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << size.width() << " " << row->unitID();
+            EXPECT_LE(text->geometry().bottom(), row->height()) << size.width() << " " << row->unitID();
+        }
+    }
 }
