@@ -101,6 +101,7 @@ void ReadingTextView::rebuildDocument(bool keepSelection, int width)
     }
 
     m_heights.clear();
+    m_underlines.reset();
     updateGeometry();
     viewport()->update();
     reportAnchors();
@@ -193,12 +194,24 @@ void ReadingTextView::paintEvent(QPaintEvent* event)
 void ReadingTextView::drawNoteUnderlines(QPainter& painter) const
 {
     const QColor colour = Tones::note.resolve(palette());
-    const qreal below = QFontMetricsF(ReadingDocument::regularFont(m_style.fontName, m_style.pixelSize)).underlinePos();
     const QScrollBar* horizontal = horizontalScrollBar();
     const qreal dx = isRightToLeft() ? horizontal->maximum() - horizontal->value() : horizontal->value();
     const QPointF offset(-dx, -verticalScrollBar()->value());
-    const QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    for (const QRectF& underline : noteUnderlines())
+        painter.fillRect(underline.translated(offset), colour);
+}
 
+const QList<QRectF>& ReadingTextView::noteUnderlines() const
+{
+    // Measured once per layout: finding where a character stands on its line
+    // shapes the line again.
+    const int width = lineWrapColumnOrWidth();
+    if (m_underlines && m_underlinesWidth == width)
+        return *m_underlines;
+    m_underlinesWidth = width;
+    m_underlines.emplace();
+    const qreal below = QFontMetricsF(ReadingDocument::regularFont(m_style.fontName, m_style.pixelSize)).underlinePos();
+    const QAbstractTextDocumentLayout* layout = document()->documentLayout();
     for (const ReadingSpan& span : m_spans) {
         if (span.role != ReadingSpan::Role::note)
             continue;
@@ -207,7 +220,7 @@ void ReadingTextView::drawNoteUnderlines(QPainter& painter) const
         for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
              block = block.next()) {
             const QTextLayout* lines = block.layout();
-            const QPointF origin = layout->blockBoundingRect(block).topLeft() + offset;
+            const QPointF origin = layout->blockBoundingRect(block).topLeft();
             for (int i = 0; i < lines->lineCount(); ++i) {
                 const QTextLine line = lines->lineAt(i);
                 const int from = std::max(start - block.position(), line.textStart());
@@ -217,10 +230,11 @@ void ReadingTextView::drawNoteUnderlines(QPainter& painter) const
                 const qreal x1 = line.cursorToX(from);
                 const qreal x2 = line.cursorToX(to);
                 const qreal baseline = origin.y() + line.y() + line.ascent();
-                painter.fillRect(QRectF(origin.x() + std::min(x1, x2), baseline + below, std::abs(x2 - x1), 2.0), colour);
+                m_underlines->append(QRectF(origin.x() + std::min(x1, x2), baseline + below, std::abs(x2 - x1), 2.0));
             }
         }
     }
+    return *m_underlines;
 }
 
 QMimeData* ReadingTextView::createMimeDataFromSelection() const

@@ -14,6 +14,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 
 class CommentarySource;
 
@@ -99,6 +100,8 @@ protected:
 
 private:
     void drawNoteUnderlines(QPainter& painter) const;
+    // Where the note underlines lie in the document, at the width laid out.
+    const QList<QRectF>& noteUnderlines() const;
     // Lays the text out at this width unless it already is.
     void wrapAt(int textWidth);
     int textWidthFor(int width) const;
@@ -140,4 +143,6 @@ private:
     // Heights measured for this document, by width.
     mutable QHash<int, int> m_heights;
     mutable bool m_wrapCheckPending = false;
+    mutable std::optional<QList<QRectF>> m_underlines;
+    mutable int m_underlinesWidth = 0;
 };
