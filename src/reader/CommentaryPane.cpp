@@ -14,8 +14,6 @@
 #include "views/Layouts.h"
 #include "views/TextStyles.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -150,14 +148,11 @@ void CommentaryPane::rebuild()
 
 void CommentaryPane::layOutNow()
 {
-    // A layout shows new rows in a later turn of the loop, and each widget
-    // between them and the scroll area answers a new height in a turn of its
-    // own: painted in between, the rows would lie squeezed into the old
-    // height with their texts cut off at the bottom. Shown at once (the page
-    // shows its rows with it), the rows are laid out, and the column and its
-    // scroll area follow, before anything is painted.
-    for (QWidget* widget = m_page.widget; widget && !widget->isWindow(); widget = widget->parentWidget())
-        QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
+    // A layout would show the new rows in a later turn of the loop: hidden
+    // when the column is laid out, they count for nothing, and painted before
+    // the next pass they lie squeezed into the old height with their texts
+    // cut off at the bottom. The page, shown already, shows its rows with it.
+    layOutUpwardNow(m_page.widget);
 }
 
 void CommentaryPane::setAside()
@@ -288,17 +283,17 @@ CommentaryUnitRow* CommentaryPane::makeRow(const Commentary& unit, QWidget* pare
         row->setSpacing(8);
         QWidget* reference = SourceLabels::reference(m_store, unit.sourceID, unit.citation(), header);
         reference->setObjectName(QStringLiteral("reference"));
-        // A wrapping caption asks for little width: beside a stretch it would
-        // wrap long before the row is full, so it takes the free width itself.
-        auto* caption = qobject_cast<QLabel*>(reference);
-        const bool wraps = caption != nullptr;
-        // On the leading side like a linked caption, whatever the direction of its words.
-        if (caption)
+        // A caption without a link wraps and asks for little width: beside a
+        // stretch it would wrap long before the row is full, so it takes the
+        // free width itself, its words on the leading side as a link's are.
+        if (auto* caption = qobject_cast<QLabel*>(reference)) {
             caption->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
                                   | (header->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
-        row->addWidget(reference, wraps ? 1 : 0, Qt::AlignVCenter);
-        if (!wraps)
+            row->addWidget(reference, 1, Qt::AlignVCenter);
+        } else {
+            row->addWidget(reference, 0, Qt::AlignVCenter);
             row->addStretch(1);
+        }
         QLabel* status = plainTextLabel(L(LinkStatus::label(unit)), header);
         status->setObjectName(QStringLiteral("linkStatus"));
         TextStyles::apply(status, TextStyle::caption2, true);

@@ -90,6 +90,10 @@ void MatnBlock::setPassage(const Passage& passage)
     m_note->setVisible(!passage.editorialNote.isEmpty());
     rebuildReference();
     follow();
+    // The block takes the new passage's height before anything is painted,
+    // not the old one with the new text in its middle.
+    if (isVisible())
+        layOutUpwardNow(m_matn);
 }
 
 void MatnBlock::setMaximumContentWidth(int width) { m_centred->setMaximumContentWidth(width); }
@@ -191,6 +195,7 @@ void MatnBlock::rebuildHeading()
         m_column->insertWidget(0, heading);
     }
     m_heading = heading;
+    heading->show();
 }
 
 void MatnBlock::rebuildReference()
@@ -210,6 +215,8 @@ void MatnBlock::rebuildReference()
     reference->setObjectName(QStringLiteral("matnReference"));
     m_reference = reference;
     m_column->addWidget(reference);
+    // Shown now, not in a later turn of the loop: the block's height counts it at once.
+    reference->show();
 }
 
 void MatnBlock::changeEvent(QEvent* event)

@@ -2,8 +2,10 @@
 
 #include "state/AppLanguage.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +29,12 @@ void clearLayout(QLayout* layout)
         }
         delete item;
     }
+}
+
+void layOutUpwardNow(QWidget* widget)
+{
+    for (; widget && !widget->isWindow(); widget = widget->parentWidget())
+        QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
 }
 
 QLabel* plainTextLabel(const QString& text, QWidget* parent)

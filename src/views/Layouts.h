@@ -15,6 +15,13 @@ class QWidget;
 // later, since an event of one of them may still be under way.
 void clearLayout(QLayout* layout);
 
+// Delivers the layout requests waiting for the widget and then for each of its
+// ancestors below the window, in that order. Each widget answers a change of
+// its content's size in a layout request of its own, one widget a turn of the
+// event loop, and a paint in between shows the half-done layout (texts cut off,
+// or lying in the old height): this lays the change out up to the window now.
+void layOutUpwardNow(QWidget* widget);
+
 // A label that shows library or user text as it is: plain text, never rich.
 QLabel* plainTextLabel(const QString& text, QWidget* parent = nullptr);
 

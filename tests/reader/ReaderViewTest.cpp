@@ -458,3 +458,28 @@ TEST_F(ReaderViewTest, RowsMadeForANewPassageShowTheirWholeTextFromTheFirstFrame
         }
     }
 }
+
+TEST_F(ReaderViewTest, TheMatnBlockTakesANewPassagesHeightFromTheFirstFrame)
+{
+    library->matn[0].text = longText(12);
+    openPassage(library->matn[0]);
+    auto reader = makeReader({1000, 800});
+    const int before = reader->matnArea()->height();
+    QCoro::waitFor(store->open(library->matn[1]));
+    // What a paint right after the step would show.
+    QCoreApplication::processEvents();
+    const int height = reader->matnArea()->height();
+    EXPECT_LT(height, before);
+    EXPECT_EQ(height, reader->matnBlock()->heightForWidth(reader->matnArea()->width()));
+    // Its text whole, and the reference made for the new passage under it.
+    const EntryText* text = reader->matnBlock()->matn();
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    // The old passage's reference is hidden and on its way out.
+    const QWidget* reference = nullptr;
+    for (const QWidget* found : reader->matnBlock()->findChildren<QWidget*>(QStringLiteral("matnReference")))
+        if (found->isVisible())
+            reference = found;
+    ASSERT_NE(reference, nullptr);
+    EXPECT_LE(reference->mapTo(reader->matnBlock(), QPoint(0, reference->height())).y(), height);
+}
+
