@@ -42,11 +42,16 @@ CommentaryPane::CommentaryPane(StudyStore& store, ReaderState& state, QString pa
     setObjectName(QStringLiteral("commentary-") + m_paneID);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
+    m_layout->addStretch(1);
 
     for (auto signal : {&StudyStore::passageChanged, &StudyStore::commentariesChanged, &StudyStore::browsedPagesChanged,
                         &StudyStore::paginationGapsChanged, &StudyStore::glossLemmasChanged, &StudyStore::sourcesChanged})
         connect(&store, signal, this, &CommentaryPane::refresh);
-    connect(store.preferences(), &ReaderPreferences::configurationChanged, this, &CommentaryPane::refresh);
+    connect(store.preferences(), &ReaderPreferences::configurationChanged, this, [this] {
+        // Kept rows were laid out in the old font and spacing.
+        dropKept();
+        refresh();
+    });
     for (auto signal : {&StudyStore::activePaneChanged, &StudyStore::focusedUnitsChanged, &StudyStore::readingUnitsChanged})
         connect(&store, signal, this, &CommentaryPane::updateFocusBar);
     connect(&state, &ReaderState::highlightingChanged, this, &CommentaryPane::applyHighlighter);
@@ -58,7 +63,7 @@ CommentaryPane::~CommentaryPane() = default;
 QList<CommentaryUnitRow*> CommentaryPane::rows() const
 {
     QList<CommentaryUnitRow*> rows;
-    for (const QPointer<CommentaryUnitRow>& row : m_rows)
+    for (const QPointer<CommentaryUnitRow>& row : m_page.rows)
         if (row)
             rows.append(row);
     return rows;
@@ -123,33 +128,18 @@ void CommentaryPane::refresh()
 
 void CommentaryPane::rebuild()
 {
-    clearLayout(m_layout);
-    m_rows.clear();
-    m_empty = nullptr;
-    if (m_model.passage) {
-        if (m_model.visible.isEmpty()) {
-            m_empty = makeEmptyState();
-            m_layout->addWidget(m_empty);
-        } else {
-            if (m_model.gap) {
-                QLabel* note = wrapped(L(QStringLiteral("Source pagination jumps from %@ to %@; no intervening page is "
-                                                        "separately labelled in this digital witness."),
-                                         m_model.gap->first, m_model.gap->second),
-                                       TextStyle::caption, nullptr);
-                note->setObjectName(QStringLiteral("paginationNote"));
-                m_layout->addWidget(
-                    withMargins(note, QMargins(notePadding, notePadding, notePadding, notePadding), this));
-            }
-            for (const Commentary& unit : std::as_const(m_model.visible)) {
-                CommentaryUnitRow* row = makeRow(unit);
-                m_rows.append(row);
-                m_layout->addWidget(row);
-                if (unit.id != m_model.visible.last().id)
-                    m_layout->addWidget(withMargins(horizontalDivider(), QMargins(sidePadding, 0, sidePadding, 0), this));
-            }
-        }
+    setAside();
+    const auto kept = std::find_if(m_kept.begin(), m_kept.end(),
+                                   [this](const Page& page) { return page.model == m_model && page.size == m_size; });
+    if (kept != m_kept.end()) {
+        m_page = *kept;
+        m_kept.erase(kept);
+        applyHighlighter();
+    } else {
+        m_page = makePage();
     }
-    m_layout->addStretch(1);
+    m_layout->insertWidget(0, m_page.widget);
+    m_page.widget->show();
     if (isVisible())
         layOutNow();
     updateFocusBar();
@@ -161,16 +151,76 @@ void CommentaryPane::layOutNow()
     // A layout would show the new rows in a later turn of the loop: hidden
     // when the column is laid out, they count for nothing, and painted before
     // the next pass they lie squeezed into the old height with their texts
-    // cut off at the bottom.
-    for (int i = 0; i < m_layout->count(); ++i)
-        if (QWidget* widget = m_layout->itemAt(i)->widget())
-            widget->show();
-    layOutUpwardNow(this);
+    // cut off at the bottom. The page, shown already, shows its rows with it.
+    layOutUpwardNow(m_page.widget);
 }
 
-QWidget* CommentaryPane::makeEmptyState()
+void CommentaryPane::setAside()
 {
-    auto* empty = new QWidget(this);
+    QWidget* widget = m_page.widget;
+    if (!widget)
+        return;
+    m_layout->removeWidget(widget);
+    widget->hide();
+    if (m_page.rows.isEmpty()) {
+        widget->deleteLater();
+    } else {
+        m_kept.prepend(m_page);
+        while (m_kept.size() > keptPages)
+            if (QWidget* dropped = m_kept.takeLast().widget)
+                dropped->deleteLater();
+    }
+    m_page = Page{};
+}
+
+void CommentaryPane::dropKept()
+{
+    for (const Page& page : std::as_const(m_kept))
+        if (page.widget)
+            page.widget->deleteLater();
+    m_kept.clear();
+}
+
+CommentaryPane::Page CommentaryPane::makePage()
+{
+    Page page;
+    page.model = m_model;
+    page.size = m_size;
+    page.widget = new QWidget(this);
+    auto* layout = new QVBoxLayout(page.widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // Laid out at the pane's width from the start, as the rows will be.
+    if (testAttribute(Qt::WA_Resized))
+        page.widget->resize(width(), 0);
+    if (!m_model.passage)
+        return page;
+    if (m_model.visible.isEmpty()) {
+        page.empty = makeEmptyState(page.widget);
+        layout->addWidget(page.empty);
+        return page;
+    }
+    if (m_model.gap) {
+        QLabel* note = wrapped(L(QStringLiteral("Source pagination jumps from %@ to %@; no intervening page is "
+                                                "separately labelled in this digital witness."),
+                                 m_model.gap->first, m_model.gap->second),
+                               TextStyle::caption, nullptr);
+        note->setObjectName(QStringLiteral("paginationNote"));
+        layout->addWidget(withMargins(note, QMargins(notePadding, notePadding, notePadding, notePadding), page.widget));
+    }
+    for (const Commentary& unit : std::as_const(m_model.visible)) {
+        CommentaryUnitRow* row = makeRow(unit, page.widget);
+        page.rows.append(row);
+        layout->addWidget(row);
+        if (unit.id != m_model.visible.last().id)
+            layout->addWidget(withMargins(horizontalDivider(), QMargins(sidePadding, 0, sidePadding, 0), page.widget));
+    }
+    return page;
+}
+
+QWidget* CommentaryPane::makeEmptyState(QWidget* parent)
+{
+    auto* empty = new QWidget(parent);
     empty->setObjectName(QStringLiteral("emptyState"));
     auto* layout = new QVBoxLayout(empty);
     layout->setContentsMargins(sidePadding, sidePadding, sidePadding, sidePadding);
@@ -222,7 +272,7 @@ QWidget* CommentaryPane::makeEmptyState()
     return empty;
 }
 
-CommentaryUnitRow* CommentaryPane::makeRow(const Commentary& unit)
+CommentaryUnitRow* CommentaryPane::makeRow(const Commentary& unit, QWidget* parent)
 {
     QWidget* header = nullptr;
     if (m_model.showReferences) {
@@ -268,7 +318,7 @@ CommentaryUnitRow* CommentaryPane::makeRow(const Commentary& unit)
     text->setActionHandler(this, [this, shown, target, place, passage = *m_model.passage](const ReadingAction& action) {
         m_dispatcher.handle(action, m_paneID, shown, target, passage, place);
     });
-    return new CommentaryUnitRow(unit, header, text, this);
+    return new CommentaryUnitRow(unit, header, text, parent);
 }
 
 void CommentaryPane::applySize()

@@ -6,6 +6,7 @@
 #include "reader/MatnBlock.h"
 #include "reader/NoteBox.h"
 #include "reader/PaneHeader.h"
+#include "reader/PaneScrollBar.h"
 #include "reader/PaneSplit.h"
 #include "reader/Paper.h"
 #include "reader/ReaderArrowKeys.h"
@@ -196,6 +197,7 @@ QScrollArea* ReaderView::makeScrollArea()
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     // A bar that came and went would change every row's width.
+    area->setVerticalScrollBar(new PaneScrollBar);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The paper behind shows through.
@@ -208,13 +210,23 @@ QWidget* ReaderView::makeWide(const QStringList& panes)
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("sideBySide"));
     m_matn = new MatnBlock(m_store, *m_state, *m_dispatcher);
-    new ActivePanel(m_matn, m_store, QStringLiteral("matn"));
-    m_matnArea = new QScrollArea(body);
+    // The matn's paper reaches under the place of its scroll bar, which is
+    // kept whether or not a long matn scrolls: a bar that came with a long
+    // passage would lay the whole matn out again, narrower.
+    m_matnPaper = new Paper(QStringLiteral("matn"), body);
+    m_matnArea = new QScrollArea(m_matnPaper);
     m_matnArea->setObjectName(QStringLiteral("matnArea"));
     m_matnArea->setWidgetResizable(true);
     m_matnArea->setFrameShape(QFrame::NoFrame);
+    m_matnArea->setVerticalScrollBar(new PaneScrollBar);
+    m_matnArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_matnArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_matnArea->setWidget(m_matn);
+    auto* paper = new QVBoxLayout(m_matnPaper);
+    paper->setContentsMargins(0, 0, 0, 0);
+    paper->addWidget(m_matnArea);
+    // Its active bar across the full width, staying at the top while a long matn scrolls.
+    new ActivePanel(m_matnPaper, m_store, QStringLiteral("matn"));
     m_matnArea->viewport()->installEventFilter(this);
     m_wideDivider = horizontalDivider(body);
     m_split = new PaneSplit(m_defaults, panes, [this](const QString& pane) { return makePane(pane); }, body);
@@ -252,6 +264,7 @@ QWidget* ReaderView::makePane(const QString& pane)
 QWidget* ReaderView::makeColumn(const QString& pane)
 {
     m_matnArea = nullptr;
+    m_matnPaper = nullptr;
     m_wideDivider = nullptr;
     m_split = nullptr;
     QScrollArea* area = makeScrollArea();
@@ -300,7 +313,7 @@ void ReaderView::placeWide()
         return;
     const int width = body->width();
     const int height = body->height();
-    const int ideal = m_matn->heightForWidth(width);
+    const int ideal = m_matn->heightForWidth(std::max(0, width - m_matnArea->verticalScrollBar()->sizeHint().width()));
     // Measured on the whole reading area, as the chat panel's height is: a
     // share of what the expanded panel leaves would leave the panes a line.
     // Yet the passage itself stays in sight beside the expanded panel.
@@ -308,8 +321,7 @@ void ReaderView::placeWide()
                                int(std::floor((height - 1) * (1.0 - paneShare))));
     const int cap = std::max(0, height - 1 - panes);
     const int matnHeight = std::max(0, std::min(ideal, cap));
-    m_matnArea->setVerticalScrollBarPolicy(ideal > cap ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    m_matnArea->setGeometry(0, 0, width, matnHeight);
+    m_matnPaper->setGeometry(0, 0, width, matnHeight);
     m_wideDivider->setGeometry(0, matnHeight, width, 1);
     m_split->setGeometry(0, matnHeight + 1, width, std::max(0, height - matnHeight - 1));
 }

@@ -132,6 +132,7 @@ private:
     // The parts of the shown layout; null where the layout has none.
     QPointer<MatnBlock> m_matn;
     QPointer<QScrollArea> m_matnArea;
+    QPointer<QWidget> m_matnPaper;
     QPointer<QWidget> m_wideDivider;
     QPointer<PaneSplit> m_split;
     QList<QPointer<QScrollArea>> m_paneAreas;

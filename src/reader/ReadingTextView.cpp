@@ -49,7 +49,7 @@ ReadingTextView::ReadingTextView(const CommentarySource& commentaries, QWidget* 
 
 ReadingTextView::~ReadingTextView() = default;
 
-void ReadingTextView::setInputs(const ReadingTextInputs& inputs, const ReadingTextStyle& style)
+void ReadingTextView::setInputs(const ReadingTextInputs& inputs, const ReadingTextStyle& style, int width)
 {
     const bool sameInputs = m_hasInputs && inputs == m_inputs;
     if (sameInputs && style == m_style)
@@ -60,10 +60,10 @@ void ReadingTextView::setInputs(const ReadingTextInputs& inputs, const ReadingTe
     m_inputs = inputs;
     m_style = style;
     m_hasInputs = true;
-    rebuildDocument(sameText);
+    rebuildDocument(sameText, width);
 }
 
-void ReadingTextView::rebuildDocument(bool keepSelection)
+void ReadingTextView::rebuildDocument(bool keepSelection, int width)
 {
     const QTextCursor before = textCursor();
     const int anchor = keepSelection ? before.anchor() : 0;
@@ -73,18 +73,35 @@ void ReadingTextView::rebuildDocument(bool keepSelection)
     // The first document belongs to the text control, which deletes it itself.
     QTextDocument* old = document();
     const bool ownOld = old && old->parent() == this;
+    // Setting a document lays it out at the wrap width: make that the width
+    // it will be shown at first, while the old text, emptied, costs nothing
+    // to lay out again.
+    if (const int textWidth = width > 0 ? textWidthFor(width) : 0; textWidth > 0 && textWidth != lineWrapColumnOrWidth()) {
+        if (ownOld)
+            old->clear();
+        setLineWrapColumnOrWidth(textWidth);
+    }
+    // No layout until the text control gives the document its width: a
+    // document without a page size is laid out as one unwrapped line when its
+    // layout is made, and the cursor is measured on that line.
+    built->setPageSize(QSizeF(0, 0));
     built->setParent(this);
     setDocument(built.release());
     if (ownOld)
         delete old;
 
+    // A new document's cursor stands at its start already; placing a cursor
+    // measures the line it is on, so only a kept selection is placed.
     const int last = int(m_inputs.text.size());
-    QTextCursor cursor(document());
-    cursor.setPosition(std::clamp(anchor, 0, last));
-    cursor.setPosition(std::clamp(position, 0, last), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    if (anchor > 0 || position > 0) {
+        QTextCursor cursor(document());
+        cursor.setPosition(std::clamp(anchor, 0, last));
+        cursor.setPosition(std::clamp(position, 0, last), QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+    }
 
     m_heights.clear();
+    m_underlines.reset();
     updateGeometry();
     viewport()->update();
     reportAnchors();
@@ -111,7 +128,7 @@ int ReadingTextView::heightForWidth(int width) const
     if (const auto found = m_heights.constFind(width); found != m_heights.cend())
         return *found;
     const QMargins margins = contentsMargins() + viewportMargins();
-    const int textWidth = std::max(1, width - margins.left() - margins.right());
+    const int textWidth = textWidthFor(width);
     // A layout asks for the height at the width it is about to give the view,
     // so the shown document itself is laid out at that width: the resize that
     // follows finds it done, and each width is shaped once rather than in a
@@ -134,12 +151,12 @@ int ReadingTextView::heightForWidth(int width) const
 
 QSize ReadingTextView::sizeHint() const
 {
-    // Once placed, the height at the width the view has: a layout asks for
-    // the hint each time it is set up again, as after every rebuild, and the
-    // height at the hint's own width would lay the text out at a width it is
-    // not shown at.
-    const int width = QTextEdit::sizeHint().width();
-    return {width, heightForWidth(testAttribute(Qt::WA_Resized) ? this->width() : width)};
+    // Once placed, the width the view has and the height at it: a layout
+    // asks for the hint each time it is set up again, as after every
+    // rebuild, and then for the height at the hint's width, which would lay
+    // the text out at a width it is not shown at.
+    const int width = testAttribute(Qt::WA_Resized) ? this->width() : QTextEdit::sizeHint().width();
+    return {width, heightForWidth(width)};
 }
 
 QSize ReadingTextView::minimumSizeHint() const { return {0, 0}; }
@@ -158,6 +175,12 @@ void ReadingTextView::wrapAt(int textWidth)
         setLineWrapColumnOrWidth(textWidth);
 }
 
+int ReadingTextView::textWidthFor(int width) const
+{
+    const QMargins margins = contentsMargins() + viewportMargins();
+    return std::max(1, width - margins.left() - margins.right());
+}
+
 void ReadingTextView::wrapAtViewport() { wrapAt(std::max(1, viewport()->width())); }
 
 void ReadingTextView::paintEvent(QPaintEvent* event)
@@ -171,12 +194,24 @@ void ReadingTextView::paintEvent(QPaintEvent* event)
 void ReadingTextView::drawNoteUnderlines(QPainter& painter) const
 {
     const QColor colour = Tones::note.resolve(palette());
-    const qreal below = QFontMetricsF(ReadingDocument::regularFont(m_style.fontName, m_style.pixelSize)).underlinePos();
     const QScrollBar* horizontal = horizontalScrollBar();
     const qreal dx = isRightToLeft() ? horizontal->maximum() - horizontal->value() : horizontal->value();
     const QPointF offset(-dx, -verticalScrollBar()->value());
-    const QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    for (const QRectF& underline : noteUnderlines())
+        painter.fillRect(underline.translated(offset), colour);
+}
 
+const QList<QRectF>& ReadingTextView::noteUnderlines() const
+{
+    // Measured once per layout: finding where a character stands on its line
+    // shapes the line again.
+    const int width = lineWrapColumnOrWidth();
+    if (m_underlines && m_underlinesWidth == width)
+        return *m_underlines;
+    m_underlinesWidth = width;
+    m_underlines.emplace();
+    const qreal below = QFontMetricsF(ReadingDocument::regularFont(m_style.fontName, m_style.pixelSize)).underlinePos();
+    const QAbstractTextDocumentLayout* layout = document()->documentLayout();
     for (const ReadingSpan& span : m_spans) {
         if (span.role != ReadingSpan::Role::note)
             continue;
@@ -185,7 +220,7 @@ void ReadingTextView::drawNoteUnderlines(QPainter& painter) const
         for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
              block = block.next()) {
             const QTextLayout* lines = block.layout();
-            const QPointF origin = layout->blockBoundingRect(block).topLeft() + offset;
+            const QPointF origin = layout->blockBoundingRect(block).topLeft();
             for (int i = 0; i < lines->lineCount(); ++i) {
                 const QTextLine line = lines->lineAt(i);
                 const int from = std::max(start - block.position(), line.textStart());
@@ -195,10 +230,11 @@ void ReadingTextView::drawNoteUnderlines(QPainter& painter) const
                 const qreal x1 = line.cursorToX(from);
                 const qreal x2 = line.cursorToX(to);
                 const qreal baseline = origin.y() + line.y() + line.ascent();
-                painter.fillRect(QRectF(origin.x() + std::min(x1, x2), baseline + below, std::abs(x2 - x1), 2.0), colour);
+                m_underlines->append(QRectF(origin.x() + std::min(x1, x2), baseline + below, std::abs(x2 - x1), 2.0));
             }
         }
     }
+    return *m_underlines;
 }
 
 QMimeData* ReadingTextView::createMimeDataFromSelection() const
@@ -415,7 +451,9 @@ void ReadingTextView::resizeEvent(QResizeEvent* event)
 
 void ReadingTextView::showEvent(QShowEvent* event)
 {
-    QTextEdit::showEvent(event);
+    // Not the text control's: it would bring the cursor into view, measuring
+    // the first line, in a view that never scrolls itself.
+    QAbstractScrollArea::showEvent(event);
     wrapAtViewport();
     reportAnchors();
 }
