@@ -8,6 +8,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -238,11 +239,24 @@ namespace MatnHighlighter {
 
 QList<TextRange> ranges(const QString& text, const QString& matn, const QString& sourceID)
 {
-    const QList<Token> words = tokens(matn);
+    // Every unit of a passage is matched against the same matn: its words are
+    // read once, not once per unit.
+    struct MatnWords {
+        QString matn;
+        QList<Token> words;
+        QHash<QString, QList<qsizetype>> positions;
+    };
+    thread_local std::optional<MatnWords> last;
+    if (!last || last->matn != matn) {
+        QList<Token> read = tokens(matn);
+        QHash<QString, QList<qsizetype>> positions = positionsByValue(read);
+        last = MatnWords{matn, std::move(read), std::move(positions)};
+    }
+    const QList<Token>& words = last->words;
+    const QHash<QString, QList<qsizetype>>& positions = last->positions;
     const QList<Token> textTokens = tokens(text);
     if (words.isEmpty() || textTokens.isEmpty())
         return {};
-    const QHash<QString, QList<qsizetype>> positions = positionsByValue(words);
 
     QList<TextRange> found;
 

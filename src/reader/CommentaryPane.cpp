@@ -14,6 +14,8 @@
 #include "views/Layouts.h"
 #include "views/TextStyles.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -42,11 +44,16 @@ CommentaryPane::CommentaryPane(StudyStore& store, ReaderState& state, QString pa
     setObjectName(QStringLiteral("commentary-") + m_paneID);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
+    m_layout->addStretch(1);
 
     for (auto signal : {&StudyStore::passageChanged, &StudyStore::commentariesChanged, &StudyStore::browsedPagesChanged,
                         &StudyStore::paginationGapsChanged, &StudyStore::glossLemmasChanged, &StudyStore::sourcesChanged})
         connect(&store, signal, this, &CommentaryPane::refresh);
-    connect(store.preferences(), &ReaderPreferences::configurationChanged, this, &CommentaryPane::refresh);
+    connect(store.preferences(), &ReaderPreferences::configurationChanged, this, [this] {
+        // Kept rows were laid out in the old font and spacing.
+        dropKept();
+        refresh();
+    });
     for (auto signal : {&StudyStore::activePaneChanged, &StudyStore::focusedUnitsChanged, &StudyStore::readingUnitsChanged})
         connect(&store, signal, this, &CommentaryPane::updateFocusBar);
     connect(&state, &ReaderState::highlightingChanged, this, &CommentaryPane::applyHighlighter);
@@ -58,7 +65,7 @@ CommentaryPane::~CommentaryPane() = default;
 QList<CommentaryUnitRow*> CommentaryPane::rows() const
 {
     QList<CommentaryUnitRow*> rows;
-    for (const QPointer<CommentaryUnitRow>& row : m_rows)
+    for (const QPointer<CommentaryUnitRow>& row : m_page.rows)
         if (row)
             rows.append(row);
     return rows;
@@ -123,40 +130,102 @@ void CommentaryPane::refresh()
 
 void CommentaryPane::rebuild()
 {
-    clearLayout(m_layout);
-    m_rows.clear();
-    m_empty = nullptr;
-    if (m_model.passage) {
-        if (m_model.visible.isEmpty()) {
-            m_empty = makeEmptyState();
-            m_layout->addWidget(m_empty);
-        } else {
-            if (m_model.gap) {
-                QLabel* note = wrapped(L(QStringLiteral("Source pagination jumps from %@ to %@; no intervening page is "
-                                                        "separately labelled in this digital witness."),
-                                         m_model.gap->first, m_model.gap->second),
-                                       TextStyle::caption, nullptr);
-                note->setObjectName(QStringLiteral("paginationNote"));
-                m_layout->addWidget(
-                    withMargins(note, QMargins(notePadding, notePadding, notePadding, notePadding), this));
-            }
-            for (const Commentary& unit : std::as_const(m_model.visible)) {
-                CommentaryUnitRow* row = makeRow(unit);
-                m_rows.append(row);
-                m_layout->addWidget(row);
-                if (unit.id != m_model.visible.last().id)
-                    m_layout->addWidget(withMargins(horizontalDivider(), QMargins(sidePadding, 0, sidePadding, 0), this));
-            }
-        }
+    setAside();
+    const auto kept = std::find_if(m_kept.begin(), m_kept.end(),
+                                   [this](const Page& page) { return page.model == m_model && page.size == m_size; });
+    if (kept != m_kept.end()) {
+        m_page = *kept;
+        m_kept.erase(kept);
+        applyHighlighter();
+    } else {
+        m_page = makePage();
     }
-    m_layout->addStretch(1);
+    m_layout->insertWidget(0, m_page.widget);
+    m_page.widget->show();
+    if (isVisible())
+        layOutNow();
     updateFocusBar();
     Q_EMIT rebuilt();
 }
 
-QWidget* CommentaryPane::makeEmptyState()
+void CommentaryPane::layOutNow()
 {
-    auto* empty = new QWidget(this);
+    // A layout shows new rows in a later turn of the loop, and each widget
+    // between them and the scroll area answers a new height in a turn of its
+    // own: painted in between, the rows would lie squeezed into the old
+    // height with their texts cut off at the bottom. Shown at once (the page
+    // shows its rows with it), the rows are laid out, and the column and its
+    // scroll area follow, before anything is painted.
+    for (QWidget* widget = m_page.widget; widget && !widget->isWindow(); widget = widget->parentWidget())
+        QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
+}
+
+void CommentaryPane::setAside()
+{
+    QWidget* widget = m_page.widget;
+    if (!widget)
+        return;
+    m_layout->removeWidget(widget);
+    widget->hide();
+    if (m_page.rows.isEmpty()) {
+        widget->deleteLater();
+    } else {
+        m_kept.prepend(m_page);
+        while (m_kept.size() > keptPages)
+            if (QWidget* dropped = m_kept.takeLast().widget)
+                dropped->deleteLater();
+    }
+    m_page = Page{};
+}
+
+void CommentaryPane::dropKept()
+{
+    for (const Page& page : std::as_const(m_kept))
+        if (page.widget)
+            page.widget->deleteLater();
+    m_kept.clear();
+}
+
+CommentaryPane::Page CommentaryPane::makePage()
+{
+    Page page;
+    page.model = m_model;
+    page.size = m_size;
+    page.widget = new QWidget(this);
+    auto* layout = new QVBoxLayout(page.widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // Laid out at the pane's width from the start, as the rows will be.
+    if (testAttribute(Qt::WA_Resized))
+        page.widget->resize(width(), 0);
+    if (!m_model.passage)
+        return page;
+    if (m_model.visible.isEmpty()) {
+        page.empty = makeEmptyState(page.widget);
+        layout->addWidget(page.empty);
+        return page;
+    }
+    if (m_model.gap) {
+        QLabel* note = wrapped(L(QStringLiteral("Source pagination jumps from %@ to %@; no intervening page is "
+                                                "separately labelled in this digital witness."),
+                                 m_model.gap->first, m_model.gap->second),
+                               TextStyle::caption, nullptr);
+        note->setObjectName(QStringLiteral("paginationNote"));
+        layout->addWidget(withMargins(note, QMargins(notePadding, notePadding, notePadding, notePadding), page.widget));
+    }
+    for (const Commentary& unit : std::as_const(m_model.visible)) {
+        CommentaryUnitRow* row = makeRow(unit, page.widget);
+        page.rows.append(row);
+        layout->addWidget(row);
+        if (unit.id != m_model.visible.last().id)
+            layout->addWidget(withMargins(horizontalDivider(), QMargins(sidePadding, 0, sidePadding, 0), page.widget));
+    }
+    return page;
+}
+
+QWidget* CommentaryPane::makeEmptyState(QWidget* parent)
+{
+    auto* empty = new QWidget(parent);
     empty->setObjectName(QStringLiteral("emptyState"));
     auto* layout = new QVBoxLayout(empty);
     layout->setContentsMargins(sidePadding, sidePadding, sidePadding, sidePadding);
@@ -208,7 +277,7 @@ QWidget* CommentaryPane::makeEmptyState()
     return empty;
 }
 
-CommentaryUnitRow* CommentaryPane::makeRow(const Commentary& unit)
+CommentaryUnitRow* CommentaryPane::makeRow(const Commentary& unit, QWidget* parent)
 {
     QWidget* header = nullptr;
     if (m_model.showReferences) {
@@ -219,8 +288,12 @@ CommentaryUnitRow* CommentaryPane::makeRow(const Commentary& unit)
         row->setSpacing(8);
         QWidget* reference = SourceLabels::reference(m_store, unit.sourceID, unit.citation(), header);
         reference->setObjectName(QStringLiteral("reference"));
-        row->addWidget(reference, 0, Qt::AlignVCenter);
-        row->addStretch(1);
+        // A wrapping caption asks for little width: beside a stretch it would
+        // wrap long before the row is full, so it takes the free width itself.
+        const bool wraps = qobject_cast<QLabel*>(reference) != nullptr;
+        row->addWidget(reference, wraps ? 1 : 0, Qt::AlignVCenter);
+        if (!wraps)
+            row->addStretch(1);
         QLabel* status = plainTextLabel(L(LinkStatus::label(unit)), header);
         status->setObjectName(QStringLiteral("linkStatus"));
         TextStyles::apply(status, TextStyle::caption2, true);
@@ -245,7 +318,7 @@ CommentaryUnitRow* CommentaryPane::makeRow(const Commentary& unit)
     text->setActionHandler(this, [this, shown, target, place, passage = *m_model.passage](const ReadingAction& action) {
         m_dispatcher.handle(action, m_paneID, shown, target, passage, place);
     });
-    return new CommentaryUnitRow(unit, header, text, this);
+    return new CommentaryUnitRow(unit, header, text, parent);
 }
 
 void CommentaryPane::applySize()

@@ -22,12 +22,17 @@ class StudyStore;
 // with its unit id for the reading position and the scrolling to a unit),
 // dividers between them; or, when it shows none, why, with two ways on. The
 // rows are made anew when what they show changes (passage, units, stepped
-// page, references, size); the focus bar follows the active pane and the
-// focused unit without rebuilding them. It draws no background: the pane
-// behind it carries the commentary's paper.
+// page, references, size), except that the rows of the last few passages are
+// kept, hidden and laid out, and shown again when one of them comes back; the
+// focus bar follows the active pane and the focused unit without rebuilding
+// them. It draws no background: the pane behind it carries the commentary's
+// paper.
 class CommentaryPane : public QWidget {
     Q_OBJECT
 public:
+    // How many pages of rows, besides the shown one, are kept for a return.
+    static constexpr qsizetype keptPages = 2;
+
     CommentaryPane(StudyStore& store, ReaderState& state, QString paneID, QWidget* parent = nullptr);
     ~CommentaryPane() override;
 
@@ -38,10 +43,10 @@ public:
     // The unit whose row shows the focus bar, if any.
     std::optional<qint64> focusBarUnit() const;
     // "emptyState", shown when the pane has no unit to show.
-    QWidget* emptyState() const { return m_empty; }
+    QWidget* emptyState() const { return m_page.empty; }
 
 Q_SIGNALS:
-    // The rows or the empty state were made anew.
+    // The rows or the empty state were made anew, or kept rows shown again.
     void rebuilt();
 
 private:
@@ -63,11 +68,25 @@ private:
         bool operator==(const Model&) const = default;
     };
 
+    // What the pane shows for one model: its rows or its empty state.
+    struct Page {
+        Model model;
+        double size = 0;
+        QPointer<QWidget> widget;
+        QList<QPointer<CommentaryUnitRow>> rows;
+        QPointer<QWidget> empty;
+    };
+
     Model currentModel() const;
     void refresh();
     void rebuild();
-    QWidget* makeEmptyState();
-    CommentaryUnitRow* makeRow(const Commentary& unit);
+    void layOutNow();
+    // Puts the shown page aside: kept while it has rows, else dropped.
+    void setAside();
+    void dropKept();
+    Page makePage();
+    QWidget* makeEmptyState(QWidget* parent);
+    CommentaryUnitRow* makeRow(const Commentary& unit, QWidget* parent);
     void applySize();
     void updateFocusBar();
     void applyHighlighter();
@@ -80,6 +99,7 @@ private:
     Model m_model;
     bool m_built = false;
     double m_size = 0;
-    QList<QPointer<CommentaryUnitRow>> m_rows;
-    QPointer<QWidget> m_empty;
+    Page m_page;
+    // The most recently shown first.
+    QList<Page> m_kept;
 };

@@ -75,7 +75,11 @@ void EntryText::applyInputs()
     const ReaderConfiguration configuration = m_store.preferences()->configuration();
     const ReadingTextInputs inputs{m_content.text, m_content.matn,    m_content.sourceID,
                                    m_content.isMatn, m_content.glossed, m_marks};
-    m_view->setInputs(inputs, ReadingTextStyle{configuration.fontName, m_content.size, configuration.lineSpacing});
+    // Once the entry has its width, the text is laid out at the width it
+    // gets beside the margin or under it, and at no other.
+    const int textWidth = testAttribute(Qt::WA_Resized) || isVisible() ? textWidthAt(width()) : 0;
+    m_view->setInputs(inputs, ReadingTextStyle{configuration.fontName, m_content.size, configuration.lineSpacing},
+                      textWidth);
     updateGeometry();
     placeChildren();
 }
@@ -124,16 +128,22 @@ void EntryText::anchorsReported(const QHash<QUuid, qreal>& anchors)
     placeChildren();
 }
 
-bool EntryText::showsMargin(int width) const { return !m_notes.isEmpty() && width >= minimumWidthForMargin; }
+bool EntryText::showsMargin(int width) const
+{
+    // By the marks, which the notes follow: the text's width is decided
+    // before the cards are made again.
+    return width >= minimumWidthForMargin &&
+           std::any_of(m_marks.cbegin(), m_marks.cend(), [](const AnnotationMark& mark) { return mark.isNote; });
+}
+
+int EntryText::textWidthAt(int width) const { return showsMargin(width) ? width - marginWidth - marginGap : width; }
 
 bool EntryText::isMarginShown() const { return showsMargin(width()); }
 
 int EntryText::heightForWidth(int width) const
 {
-    if (showsMargin(width)) {
-        const int textWidth = width - marginWidth - marginGap;
-        return std::max(m_view->heightForWidth(textWidth), m_marginLayout->heightForWidth(marginWidth));
-    }
+    if (showsMargin(width))
+        return std::max(m_view->heightForWidth(textWidthAt(width)), m_marginLayout->heightForWidth(marginWidth));
     int height = m_view->heightForWidth(width);
     if (!m_notes.isEmpty())
         height += spacing + m_listLayout->heightForWidth(width);
@@ -142,9 +152,9 @@ int EntryText::heightForWidth(int width) const
 
 QSize EntryText::sizeHint() const
 {
-    // Once placed, the height at its own width, as the text's hint gives it.
-    const int width = m_view->sizeHint().width();
-    return {width, heightForWidth(testAttribute(Qt::WA_Resized) ? this->width() : width)};
+    // Once placed, its own width and the height at it, as the text's hint.
+    const int width = testAttribute(Qt::WA_Resized) ? this->width() : m_view->sizeHint().width();
+    return {width, heightForWidth(width)};
 }
 
 void EntryText::resizeEvent(QResizeEvent* event)
@@ -173,7 +183,7 @@ void EntryText::placeChildren()
     m_margin->setVisible(margin);
     m_list->setVisible(!margin && !m_notes.isEmpty());
     if (margin) {
-        const int textWidth = width - marginWidth - marginGap;
+        const int textWidth = textWidthAt(width);
         m_margin->setGeometry(0, 0, marginWidth, m_marginLayout->heightForWidth(marginWidth));
         m_view->setGeometry(marginWidth + marginGap, 0, textWidth, m_view->heightForWidth(textWidth));
     } else {

@@ -70,6 +70,8 @@ protected:
 
 private:
     bool showsMargin(int width) const;
+    // The text's width in an entry of this width.
+    int textWidthAt(int width) const;
     void refreshMarks();
     void applyInputs();
     void rebuildCards();

@@ -60,7 +60,7 @@ bool FocusedUnitScroller::eventFilter(QObject* watched, QEvent* event)
 std::optional<int> FocusedUnitScroller::targetValue(qint64 unitID) const
 {
     for (const QPointer<QWidget>& row : UnitRows::find(*m_area)) {
-        if (!row || row->isHidden() || UnitRows::unitID(row) != unitID)
+        if (!UnitRows::isShown(*m_area, row) || UnitRows::unitID(row) != unitID)
             continue;
         const QScrollBar* bar = m_area->verticalScrollBar();
         const int top = row->mapTo(m_area->viewport(), QPoint(0, 0)).y();

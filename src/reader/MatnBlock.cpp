@@ -65,23 +65,19 @@ MatnBlock::MatnBlock(StudyStore& store, ReaderState& state, const ReadingActionD
     noteRow->addWidget(m_noteText, 1);
     m_noteIcon->setPixmap(Symbols::icon(QStringLiteral("text.badge.exclamationmark")).pixmap(noteIconSize));
 
-    m_matn = new EntryText(store, EntryContent{}, m_content);
+    m_matn = makeMatnText();
     m_matn->setObjectName(QStringLiteral("matn"));
-    m_matn->setActionHandler(this, [this](const ReadingAction& action) {
-        if (!m_passage)
-            return;
-        const Passage& p = *m_passage;
-        m_dispatcher.handle(action, matnPane, p.text, AnnotationTarget{QStringLiteral("passage"), p.id}, p,
-                            TextPlace{matnPane, p.volume, p.page});
-    });
 
     m_column->addWidget(m_note);
     m_column->addWidget(m_matn);
 
-    m_matn->setHighlighter(state.highlighting());
     connect(&state, &ReaderState::highlightingChanged, this,
             [this] { m_matn->setHighlighter(m_state.highlighting()); });
-    connect(store.preferences(), &ReaderPreferences::configurationChanged, this, &MatnBlock::follow);
+    connect(store.preferences(), &ReaderPreferences::configurationChanged, this, [this] {
+        // Kept texts were laid out in the old font and size.
+        dropKept();
+        follow();
+    });
     connect(&store, &StudyStore::sourcesChanged, this, &MatnBlock::rebuildReference);
 }
 
@@ -108,12 +104,69 @@ void MatnBlock::follow()
     matn.size = configuration.matnSize;
     matn.target = AnnotationTarget{QStringLiteral("passage"), m_passage->id};
     matn.isMatn = true;
-    m_matn->setContent(matn);
+    showMatn(matn);
     rebuildHeading();
     // Made again only when references are switched on or off.
     if (configuration.showReferences != !m_reference.isNull())
         rebuildReference();
     updateGeometry();
+}
+
+EntryText* MatnBlock::makeMatnText()
+{
+    auto* text = new EntryText(m_store, EntryContent{}, m_content);
+    text->setActionHandler(this, [this](const ReadingAction& action) {
+        if (!m_passage)
+            return;
+        const Passage& p = *m_passage;
+        m_dispatcher.handle(action, matnPane, p.text, AnnotationTarget{QStringLiteral("passage"), p.id}, p,
+                            TextPlace{matnPane, p.volume, p.page});
+    });
+    text->setHighlighter(m_state.highlighting());
+    return text;
+}
+
+void MatnBlock::showMatn(const EntryContent& content)
+{
+    const EntryContent& shown = m_matn->content();
+    if (shown.target == content.target || shown.text.isEmpty()) {
+        m_matn->setContent(content);
+        return;
+    }
+    const auto kept = std::find_if(m_kept.begin(), m_kept.end(), [&](const QPointer<EntryText>& text) {
+        return text && text->content().target == content.target;
+    });
+    EntryText* next = nullptr;
+    if (kept != m_kept.end()) {
+        next = *kept;
+        m_kept.erase(kept);
+        next->setHighlighter(m_state.highlighting());
+    } else {
+        next = makeMatnText();
+        // Laid out at the width it takes over, and only at that.
+        if (m_matn->testAttribute(Qt::WA_Resized))
+            next->resize(m_matn->width(), 0);
+    }
+    next->setContent(content);
+    EntryText* previous = m_matn;
+    delete m_column->replaceWidget(previous, next);
+    previous->hide();
+    previous->setObjectName(QString());
+    next->setObjectName(QStringLiteral("matn"));
+    next->show();
+    m_matn = next;
+    m_kept.prepend(previous);
+    while (m_kept.size() > keptTexts)
+        if (EntryText* dropped = m_kept.takeLast())
+            dropped->deleteLater();
+}
+
+void MatnBlock::dropKept()
+{
+    for (const QPointer<EntryText>& text : std::as_const(m_kept))
+        if (text)
+            text->deleteLater();
+    m_kept.clear();
 }
 
 void MatnBlock::rebuildHeading()

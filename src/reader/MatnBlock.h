@@ -11,6 +11,7 @@
 
 class ArabicLabel;
 class EntryText;
+struct EntryContent;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
@@ -32,6 +33,9 @@ class MatnBlock : public Paper {
 public:
     static constexpr int spacing = 14;
     static constexpr QMargins padding{24, 24, 24, 18};
+
+    // How many texts of passages shown before are kept, laid out, for a return.
+    static constexpr qsizetype keptTexts = 2;
 
     MatnBlock(StudyStore& store, ReaderState& state, const ReadingActionDispatcher& dispatcher,
               QWidget* parent = nullptr);
@@ -56,6 +60,11 @@ protected:
 
 private:
     void follow();
+    EntryText* makeMatnText();
+    // Shows the content in the kept text of its passage, or in a new one, and
+    // keeps the text of the passage it replaces.
+    void showMatn(const EntryContent& content);
+    void dropKept();
     void rebuildHeading();
     void rebuildReference();
     void alignNote();
@@ -72,5 +81,7 @@ private:
     QLabel* m_noteText;
     QLabel* m_noteIcon;
     EntryText* m_matn;
+    // The most recently shown first, hidden.
+    QList<QPointer<EntryText>> m_kept;
     QPointer<QWidget> m_reference;
 };

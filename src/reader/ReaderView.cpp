@@ -6,6 +6,7 @@
 #include "reader/MatnBlock.h"
 #include "reader/NoteBox.h"
 #include "reader/PaneHeader.h"
+#include "reader/PaneScrollBar.h"
 #include "reader/PaneSplit.h"
 #include "reader/Paper.h"
 #include "reader/ReaderArrowKeys.h"
@@ -194,6 +195,7 @@ QScrollArea* ReaderView::makeScrollArea()
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     // A bar that came and went would change every row's width.
+    area->setVerticalScrollBar(new PaneScrollBar);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The paper behind shows through.

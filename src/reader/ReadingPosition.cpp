@@ -45,13 +45,25 @@ QList<QPointer<QWidget>> find(const QScrollArea& area)
     QWidget* content = area.widget();
     if (!content)
         return rows;
-    if (unitID(content))
-        rows.append(content);
-    const QList<QWidget*> children = content->findChildren<QWidget*>();
-    for (QWidget* child : children)
-        if (unitID(child))
-            rows.append(child);
+    // Rows hold no rows: their insides, most of a pane's widgets, are not searched.
+    QList<QWidget*> pending{content};
+    while (!pending.isEmpty()) {
+        QWidget* widget = pending.takeLast();
+        if (unitID(widget)) {
+            rows.append(widget);
+            continue;
+        }
+        for (QObject* child : widget->children())
+            if (child->isWidgetType())
+                pending.append(static_cast<QWidget*>(child));
+    }
     return rows;
+}
+
+bool isShown(const QScrollArea& area, const QWidget* row)
+{
+    const QWidget* content = area.widget();
+    return row && content && (row == content ? !row->isHidden() : row->isVisibleTo(content));
 }
 
 QList<RowFrame> frames(const QScrollArea& area, const QList<QPointer<QWidget>>& rows)
@@ -60,7 +72,7 @@ QList<RowFrame> frames(const QScrollArea& area, const QList<QPointer<QWidget>>& 
     result.reserve(rows.size());
     QWidget* viewport = area.viewport();
     for (const QPointer<QWidget>& row : rows) {
-        if (!row || row->isHidden())
+        if (!isShown(area, row))
             continue;
         const auto id = unitID(row);
         if (!id)

@@ -30,8 +30,11 @@ std::optional<qint64> chooseReadingUnit(const QList<RowFrame>& frames, std::opti
 namespace UnitRows {
 void mark(QWidget* row, qint64 unitID);
 std::optional<qint64> unitID(const QWidget* row);
-// Every marked row under the scroll area's content, in no set order.
+// Every marked row under the scroll area's content (none inside another), in no set order.
 QList<QPointer<QWidget>> find(const QScrollArea& area);
+// The row is shown in the scroll area's content: neither it nor a widget
+// between them is hidden (a pane keeps the rows of earlier passages hidden).
+bool isShown(const QScrollArea& area, const QWidget* row);
 // The shown rows' frames in the scroll area's viewport.
 QList<RowFrame> frames(const QScrollArea& area, const QList<QPointer<QWidget>>& rows);
 } // namespace UnitRows

@@ -49,7 +49,7 @@ ReadingTextView::ReadingTextView(const CommentarySource& commentaries, QWidget* 
 
 ReadingTextView::~ReadingTextView() = default;
 
-void ReadingTextView::setInputs(const ReadingTextInputs& inputs, const ReadingTextStyle& style)
+void ReadingTextView::setInputs(const ReadingTextInputs& inputs, const ReadingTextStyle& style, int width)
 {
     const bool sameInputs = m_hasInputs && inputs == m_inputs;
     if (sameInputs && style == m_style)
@@ -60,10 +60,10 @@ void ReadingTextView::setInputs(const ReadingTextInputs& inputs, const ReadingTe
     m_inputs = inputs;
     m_style = style;
     m_hasInputs = true;
-    rebuildDocument(sameText);
+    rebuildDocument(sameText, width);
 }
 
-void ReadingTextView::rebuildDocument(bool keepSelection)
+void ReadingTextView::rebuildDocument(bool keepSelection, int width)
 {
     const QTextCursor before = textCursor();
     const int anchor = keepSelection ? before.anchor() : 0;
@@ -73,6 +73,18 @@ void ReadingTextView::rebuildDocument(bool keepSelection)
     // The first document belongs to the text control, which deletes it itself.
     QTextDocument* old = document();
     const bool ownOld = old && old->parent() == this;
+    // Setting a document lays it out at the wrap width: make that the width
+    // it will be shown at first, while the old text, emptied, costs nothing
+    // to lay out again.
+    if (const int textWidth = width > 0 ? textWidthFor(width) : 0; textWidth > 0 && textWidth != lineWrapColumnOrWidth()) {
+        if (ownOld)
+            old->clear();
+        setLineWrapColumnOrWidth(textWidth);
+    }
+    // No layout until the text control gives the document its width: a
+    // document without a page size is laid out as one unwrapped line when its
+    // layout is made, and the cursor is measured on that line.
+    built->setPageSize(QSizeF(0, 0));
     built->setParent(this);
     // Qt drops a paragraph's shaped glyphs once it is laid out and shapes it
     // again for every paint; Arabic shaping costs as much as the layout, so a
@@ -83,11 +95,15 @@ void ReadingTextView::rebuildDocument(bool keepSelection)
     if (ownOld)
         delete old;
 
+    // A new document's cursor stands at its start already; placing a cursor
+    // measures the line it is on, so only a kept selection is placed.
     const int last = int(m_inputs.text.size());
-    QTextCursor cursor(document());
-    cursor.setPosition(std::clamp(anchor, 0, last));
-    cursor.setPosition(std::clamp(position, 0, last), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    if (anchor > 0 || position > 0) {
+        QTextCursor cursor(document());
+        cursor.setPosition(std::clamp(anchor, 0, last));
+        cursor.setPosition(std::clamp(position, 0, last), QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+    }
 
     m_heights.clear();
     updateGeometry();
@@ -116,7 +132,7 @@ int ReadingTextView::heightForWidth(int width) const
     if (const auto found = m_heights.constFind(width); found != m_heights.cend())
         return *found;
     const QMargins margins = contentsMargins() + viewportMargins();
-    const int textWidth = std::max(1, width - margins.left() - margins.right());
+    const int textWidth = textWidthFor(width);
     // A layout asks for the height at the width it is about to give the view,
     // so the shown document itself is laid out at that width: the resize that
     // follows finds it done, and each width is shaped once rather than in a
@@ -139,12 +155,12 @@ int ReadingTextView::heightForWidth(int width) const
 
 QSize ReadingTextView::sizeHint() const
 {
-    // Once placed, the height at the width the view has: a layout asks for
-    // the hint each time it is set up again, as after every rebuild, and the
-    // height at the hint's own width would lay the text out at a width it is
-    // not shown at.
-    const int width = QTextEdit::sizeHint().width();
-    return {width, heightForWidth(testAttribute(Qt::WA_Resized) ? this->width() : width)};
+    // Once placed, the width the view has and the height at it: a layout
+    // asks for the hint each time it is set up again, as after every
+    // rebuild, and then for the height at the hint's width, which would lay
+    // the text out at a width it is not shown at.
+    const int width = testAttribute(Qt::WA_Resized) ? this->width() : QTextEdit::sizeHint().width();
+    return {width, heightForWidth(width)};
 }
 
 QSize ReadingTextView::minimumSizeHint() const { return {0, 0}; }
@@ -161,6 +177,12 @@ void ReadingTextView::wrapAt(int textWidth)
 {
     if (lineWrapColumnOrWidth() != textWidth || document()->textWidth() != textWidth)
         setLineWrapColumnOrWidth(textWidth);
+}
+
+int ReadingTextView::textWidthFor(int width) const
+{
+    const QMargins margins = contentsMargins() + viewportMargins();
+    return std::max(1, width - margins.left() - margins.right());
 }
 
 void ReadingTextView::wrapAtViewport() { wrapAt(std::max(1, viewport()->width())); }
@@ -420,7 +442,9 @@ void ReadingTextView::resizeEvent(QResizeEvent* event)
 
 void ReadingTextView::showEvent(QShowEvent* event)
 {
-    QTextEdit::showEvent(event);
+    // Not the text control's: it would bring the cursor into view, measuring
+    // the first line, in a view that never scrolls itself.
+    QAbstractScrollArea::showEvent(event);
     wrapAtViewport();
     reportAnchors();
 }

@@ -39,8 +39,9 @@ public:
 
     // Shows the text as set by the style. Equal inputs keep the document and
     // the selection; a change of style alone sets the kept spans again without
-    // running the highlighter.
-    void setInputs(const ReadingTextInputs& inputs, const ReadingTextStyle& style);
+    // running the highlighter. A width above 0 is the width the view is about
+    // to be given: the new text is laid out at it alone.
+    void setInputs(const ReadingTextInputs& inputs, const ReadingTextStyle& style, int width = 0);
 
     const ReadingTextInputs& inputs() const { return m_inputs; }
     const ReadingTextStyle& style() const { return m_style; }
@@ -92,13 +93,15 @@ protected:
     bool canInsertFromMimeData(const QMimeData*) const override { return false; }
 
     // Builds the document anew from the kept spans, with the selection kept
-    // (the positions are the same when the text is) or cleared.
-    void rebuildDocument(bool keepSelection = true);
+    // (the positions are the same when the text is) or cleared, laid out for
+    // a view of this width (above 0) or of the width last laid out.
+    void rebuildDocument(bool keepSelection = true, int width = 0);
 
 private:
     void drawNoteUnderlines(QPainter& painter) const;
     // Lays the text out at this width unless it already is.
     void wrapAt(int textWidth);
+    int textWidthFor(int width) const;
     void wrapAtViewport();
 
     bool highlighterMode() const { return m_highlighter && m_annotatable && m_onAction; }

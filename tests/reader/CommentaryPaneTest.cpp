@@ -11,8 +11,10 @@
 #include "reader/PaneList.h"
 #include "reader/ReaderState.h"
 #include "reader/ReadingCommand.h"
+#include "reader/ReadingPosition.h"
 #include "reader/SourceLabels.h"
 #include "reader/SourcePicker.h"
+#include "state/AnnotationStore.h"
 #include "state/ReaderPreferences.h"
 #include "state/SearchScope.h"
 #include "support/widgets/Screenshots.h"
@@ -23,6 +25,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -212,6 +215,23 @@ TEST_F(CommentaryPaneTest, RowsShowTheVisibleUnitsWithDividersBetweenThem)
     EXPECT_EQ(content.sourceID, quenor);
     EXPECT_FALSE(content.isMatn);
     EXPECT_EQ(content.size, store->preferences()->configuration().commentarySize);
+}
+
+TEST_F(CommentaryPaneTest, AReferenceWithoutAnAddressKeepsToOneLineWhileTheRowHasRoom)
+{
+    QList<BookSource> sources = store->sources();
+    for (BookSource& source : sources)
+        if (source.id == quenor) {
+            source.title = QStringLiteral("حاشية كوينور الكبرى على متن تالفيرا");
+            source.url.reset();
+        }
+    store->setSources(sources);
+    openWith({linkedUnit(1, QStringLiteral("source-checked"))});
+    auto pane = paneOf(quenor);
+    ASSERT_EQ(pane->rows().size(), 1);
+    const auto* reference = pane->rows()[0]->findChild<QLabel*>(QStringLiteral("reference"));
+    ASSERT_NE(reference, nullptr);
+    EXPECT_LT(reference->height(), 2 * reference->fontMetrics().lineSpacing());
 }
 
 TEST_F(CommentaryPaneTest, TheReferenceLinksToTheSourceOnlyForAWebAddress)
@@ -483,6 +503,50 @@ TEST_F(CommentaryPaneTest, TheFocusBarMarksTheFocusedUnitOfTheActivePaneWithoutR
     ASSERT_EQ(pane->rows().size(), 1);
     store->setActivePane(quenor);
     EXPECT_EQ(pane->focusBarUnit(), std::nullopt) << "never with a single unit";
+}
+
+TEST_F(CommentaryPaneTest, TheRowsOfARecentPassageComeBackAsTheyWereAndFollowWhatChangedMeanwhile)
+{
+    const Commentary unit = linkedUnit(1, QStringLiteral("source-checked"));
+    openWith({unit}, 2);
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.setWidget(new CommentaryPane(*store, *state, quenor));
+    area.setAttribute(Qt::WA_DontShowOnScreen);
+    area.resize(700, 600);
+    area.show();
+    settle();
+    auto* pane = static_cast<CommentaryPane*>(area.widget());
+    ASSERT_EQ(pane->rows().size(), 1);
+    const QPointer<CommentaryUnitRow> first = pane->rows().first();
+
+    openWith({linkedUnit(2, QStringLiteral("source-checked"))}, 3);
+    ASSERT_EQ(pane->rows().size(), 1);
+    EXPECT_NE(pane->rows().first(), first.data());
+    ASSERT_FALSE(first.isNull()) << "kept for a return";
+    QList<qint64> shown;
+    for (const RowFrame& frame : UnitRows::frames(area, UnitRows::find(area)))
+        shown.append(frame.unitID);
+    EXPECT_EQ(shown, QList<qint64>{2}) << "a kept row has no reading position";
+
+    // While it is away: the highlighter, and a highlight on its unit.
+    state->setHighlighting(true);
+    const QString text = unit.displayText();
+    ASSERT_TRUE(store->annotations()->highlight(TextRange{0, 3}, text.left(3), text,
+                                                AnnotationTarget{QStringLiteral("unit"), unit.id}, 3,
+                                                TextPlace{quenor, unit.volume, unit.page}));
+    openWith({unit}, 2);
+    ASSERT_EQ(pane->rows().size(), 1);
+    EXPECT_EQ(pane->rows().first(), first.data()) << "shown again, not made anew";
+    EXPECT_TRUE(first->isVisibleTo(pane));
+    EXPECT_TRUE(first->text()->textView()->isHighlighter());
+    EXPECT_EQ(first->text()->marks().size(), 1);
+
+    // Only the last few are kept.
+    for (const qint64 passage : {3, 1, 0})
+        openWith({linkedUnit(10 + passage, QStringLiteral("source-checked"))}, passage);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
 }
 
 TEST_F(CommentaryPaneTest, TextSizesReachTheSameRows)

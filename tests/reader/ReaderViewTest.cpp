@@ -1,9 +1,12 @@
 #include "ReaderFixture.h"
 
+#include "reader/CommentaryPane.h"
+#include "reader/CommentaryUnitRow.h"
 #include "reader/EntryText.h"
 #include "reader/MatnBlock.h"
 #include "reader/NoteBox.h"
 #include "reader/PaneList.h"
+#include "reader/PaneScrollBar.h"
 #include "reader/PaneSplit.h"
 #include "reader/ReaderState.h"
 #include "reader/ReaderToolBar.h"
@@ -181,6 +184,51 @@ TEST_F(ReaderViewTest, TheChatPanelTakesItsShareOfTheHeight)
     EXPECT_EQ(reader->chatPanel()->geometry().bottom(), reader->height() - 1);
 }
 
+TEST_F(ReaderViewTest, ARecentPassageShowsItsKeptMatnAgainUntilTheTextSettingsChange)
+{
+    auto reader = makeReader(QSize(1000, 600));
+    MatnBlock* block = reader->matnBlock();
+    const QPointer<EntryText> first = block->matn();
+    openPassage(library->matn[1]);
+    ASSERT_NE(block->matn(), first.data());
+    ASSERT_FALSE(first.isNull());
+    EXPECT_FALSE(first->isVisibleTo(block));
+    EXPECT_EQ(block->findChildren<EntryText*>(QStringLiteral("matn")), QList<EntryText*>{block->matn()});
+
+    reader->state().setHighlighting(true);
+    openPassage(library->matn[0]);
+    EXPECT_EQ(block->matn(), first.data());
+    EXPECT_TRUE(first->isVisibleTo(block));
+    EXPECT_EQ(first->objectName(), QStringLiteral("matn"));
+    EXPECT_EQ(first->content().text, library->matn[0].text);
+    EXPECT_TRUE(first->textView()->isHighlighter());
+    EXPECT_EQ(block->findChildren<EntryText*>(QStringLiteral("matn")).size(), 1);
+
+    ReaderConfiguration configuration = store->preferences()->configuration();
+    configuration.lineSpacing += 2;
+    store->preferences()->setConfiguration(configuration);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(block->findChildren<EntryText*>(), QList<EntryText*>{block->matn()});
+}
+
+TEST(PaneScrollBar, DrawnOnlyWhileThereIsSomethingToScroll)
+{
+    PaneScrollBar bar;
+    bar.resize(bar.sizeHint().width(), 300);
+    const auto uniform = [&bar] {
+        const QImage image = bar.grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return false;
+        return true;
+    };
+    bar.setRange(0, 0);
+    EXPECT_TRUE(uniform());
+    bar.setRange(0, 500);
+    EXPECT_FALSE(uniform());
+}
+
 TEST_F(ReaderViewTest, ANewPassageStartsEveryScrollAreaAtItsTop)
 {
     library->matn[1].text = longText(400);
@@ -354,4 +402,30 @@ TEST_F(ReaderViewTest, TheNarrowPickerStaysAtTheTopOnceItsPlaceHasScrolledPast)
     column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
     EXPECT_EQ(picker->y(), 0);
     EXPECT_EQ(picker->width(), column->viewport()->width());
+}
+
+TEST_F(ReaderViewTest, RowsMadeForANewPassageShowTheirWholeTextFromTheFirstFrame)
+{
+    for (qint64 id = 300; id < 303; ++id)
+        library->linked[2].append(FakeStudyLibrary::makeUnit(id, QStringLiteral("quenor"), 1, id,
+                                                             QStringLiteral("source-checked"), longText(30)));
+    for (const QSize size : {QSize(1000, 700), QSize(600, 700)}) {
+        openPassage(library->matn[0]);
+        auto reader = makeReader(size);
+        QCoro::waitFor(store->open(library->matn[1]));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reader->findChild<QWidget*>(QStringLiteral("unit-300")) != nullptr; }));
+        // What a paint right after the rows appear would show.
+        QCoreApplication::processEvents();
+        // The shown rows: those of the passage before are kept, hidden.
+        QList<CommentaryUnitRow*> rows;
+        for (const CommentaryPane* pane : reader->findChildren<CommentaryPane*>())
+            rows += pane->rows();
+        ASSERT_GE(rows.size(), 3);
+        for (const CommentaryUnitRow* row : rows) {
+            const EntryText* text = row->text();
+            EXPECT_TRUE(row->isVisible()) << row->unitID();
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << size.width() << " " << row->unitID();
+            EXPECT_LE(text->geometry().bottom(), row->height()) << size.width() << " " << row->unitID();
+        }
+    }
 }
