@@ -290,7 +290,12 @@ CommentaryUnitRow* CommentaryPane::makeRow(const Commentary& unit, QWidget* pare
         reference->setObjectName(QStringLiteral("reference"));
         // A wrapping caption asks for little width: beside a stretch it would
         // wrap long before the row is full, so it takes the free width itself.
-        const bool wraps = qobject_cast<QLabel*>(reference) != nullptr;
+        auto* caption = qobject_cast<QLabel*>(reference);
+        const bool wraps = caption != nullptr;
+        // On the leading side like a linked caption, whatever the direction of its words.
+        if (caption)
+            caption->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                                  | (header->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
         row->addWidget(reference, wraps ? 1 : 0, Qt::AlignVCenter);
         if (!wraps)
             row->addStretch(1);

@@ -36,8 +36,8 @@
 
 namespace {
 
-// The panes never get less than this share of the side-by-side layout's
-// height: past it the matn block scrolls.
+// The panes never get less than this share of the reading area's height,
+// the chat panel's included: past it the matn block scrolls.
 constexpr double paneShare = 1.0 / 3.0;
 
 } // namespace
@@ -301,7 +301,10 @@ void ReaderView::placeWide()
     const int width = body->width();
     const int height = body->height();
     const int ideal = m_matn->heightForWidth(width);
-    const int cap = int(std::floor((height - 1) * (1.0 - paneShare)));
+    // Measured on the whole reading area, as the chat panel's height is: a
+    // share of what the expanded panel leaves would leave the panes a line.
+    const int panes = int(std::ceil(m_reading->height() * paneShare));
+    const int cap = std::max(0, height - 1 - panes);
     const int matnHeight = std::max(0, std::min(ideal, cap));
     m_matnArea->setVerticalScrollBarPolicy(ideal > cap ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     m_matnArea->setGeometry(0, 0, width, matnHeight);

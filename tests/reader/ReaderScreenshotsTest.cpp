@@ -20,9 +20,9 @@ protected:
         QCoro::waitFor(store->open(qint64(1)));
     }
 
-    std::unique_ptr<QWidget> reader()
+    std::unique_ptr<QWidget> reader(const ReaderFactories& factories = {})
     {
-        auto view = std::make_unique<ReaderView>(*store, defaults, ReaderFactories{});
+        auto view = std::make_unique<ReaderView>(*store, defaults, factories);
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();
         return view;
@@ -48,4 +48,23 @@ TEST_F(ReaderScreenshots, WideAndNarrow)
                 {640, 12}, {320, 790});
     checkPapers(takeScreenshots(QStringLiteral("reader-narrow"), [this] { return reader(); }, {600, 900}),
                 {300, 12}, {300, 890});
+}
+
+TEST_F(ReaderScreenshots, WithTheChatExpanded)
+{
+    // A stand-in for the expanded chat panel: its header bar over the
+    // expanded part of the height the reader gives it.
+    ReaderFactories factories;
+    factories.chatPanel = [](StudyStore&, QWidget* parent) {
+        auto* panel = new QWidget(parent);
+        panel->setAutoFillBackground(true);
+        panel->setBackgroundRole(QPalette::Base);
+        ChatPanelHandle handle;
+        handle.widget = panel;
+        handle.setExpandedHeight = [panel](int height) { panel->setFixedHeight(48 + height); };
+        return handle;
+    };
+    // 820 high: the panel takes 468, the panes a third of the 820, the matn the rest.
+    checkPapers(takeScreenshots(QStringLiteral("reader-chat"), [&] { return reader(factories); }, {1280, 820}),
+                {640, 12}, {20, 345});
 }

@@ -229,6 +229,35 @@ TEST(PaneScrollBar, DrawnOnlyWhileThereIsSomethingToScroll)
     EXPECT_FALSE(uniform());
 }
 
+TEST_F(ReaderViewTest, WithTheChatExpandedThePanesKeepAThirdOfTheReadingArea)
+{
+    // A stand-in panel as tall as the real one expanded: its header bar and
+    // the expanded part of the height the reader gives it.
+    constexpr int header = 48;
+    ReaderFactories factories;
+    factories.chatPanel = [](StudyStore&, QWidget* parent) {
+        auto* panel = new QWidget(parent);
+        ChatPanelHandle handle;
+        handle.widget = panel;
+        handle.setExpandedHeight = [panel](int height) { panel->setFixedHeight(header + height); };
+        return handle;
+    };
+    library->matn[0].text = longText(80);
+    openPassage(library->matn[0]);
+    for (const int height : {762, 1000}) {
+        ReaderView reader(*store, defaults, factories);
+        reader.resize(1280, height);
+        reader.show();
+        settle();
+        ASSERT_EQ(reader.chatPanel()->height(), header + chatExpandedHeight(height));
+        const int panes = reader.split()->height();
+        EXPECT_GE(panes, height / 3) << height;
+        // The matn takes the rest, scrolling, and nothing else takes any.
+        EXPECT_GT(reader.matnArea()->height(), 0) << height;
+        EXPECT_EQ(reader.matnArea()->height() + 1 + panes + reader.chatPanel()->height(), height) << height;
+    }
+}
+
 TEST_F(ReaderViewTest, ANewPassageStartsEveryScrollAreaAtItsTop)
 {
     library->matn[1].text = longText(400);
