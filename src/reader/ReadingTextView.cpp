@@ -86,6 +86,11 @@ void ReadingTextView::rebuildDocument(bool keepSelection, int width)
     // layout is made, and the cursor is measured on that line.
     built->setPageSize(QSizeF(0, 0));
     built->setParent(this);
+    // Qt drops a paragraph's shaped glyphs once it is laid out and shapes it
+    // again for every paint; Arabic shaping costs as much as the layout, so a
+    // repaint (a resize, a scroll, a selection) keeps them instead.
+    for (QTextBlock block = built->begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
     setDocument(built.release());
     if (ownOld)
         delete old;
