@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -82,7 +83,12 @@ bool readResults(const QString& path, std::map<QString, Figure>& figures)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    // The benchmark library writes a counter's spread over equal repetitions
+    // (0 / 0) as a bare NaN, which JSON has no word for; the figure itself
+    // is read, and the spread is not.
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QRegularExpression(QStringLiteral(":\\s*-?(NaN|nan|Infinity|inf)\\b")), QStringLiteral(": null"));
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     if (!document.isObject())
         return false;
     for (const QJsonValue& value : document.object().value(QStringLiteral("benchmarks")).toArray()) {
