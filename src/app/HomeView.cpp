@@ -8,6 +8,7 @@
 #include "state/StudyStore.h"
 #include "views/AppearanceMenu.h"
 #include "views/ArabicLabel.h"
+#include "views/ChoiceButton.h"
 #include "views/ContentUnavailableView.h"
 #include "views/HitCaption.h"
 #include "views/HitExcerpt.h"
@@ -109,7 +110,7 @@ HomeView::HomeView(StudyStore& store, Options options, QWidget* parent)
     , m_clear(new QToolButton)
     , m_options(new QWidget)
     , m_scopes(new QButtonGroup(this))
-    , m_exact(new QToolButton)
+    , m_exact(new ChoiceButton)
     , m_content(new QStackedWidget)
     , m_listPage(new QScrollArea)
 {
@@ -250,11 +251,8 @@ QWidget* HomeView::makeSearchArea()
     segmentsLayout->setSpacing(0);
     m_scopes->setExclusive(false);
     for (const SearchScope scope : SearchScopes::allCases()) {
-        auto* button = new QToolButton;
+        auto* button = new ChoiceButton(L(scopeTitle(scope)));
         button->setObjectName(QStringLiteral("scope-") + SearchScopes::rawValue(scope));
-        button->setText(L(scopeTitle(scope)));
-        button->setCheckable(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         m_scopes->addButton(button, int(scope));
         segmentsLayout->addWidget(button);
     }
@@ -264,8 +262,6 @@ QWidget* HomeView::makeSearchArea()
     });
     m_exact->setObjectName(QStringLiteral("exactPhrase"));
     m_exact->setText(L(QStringLiteral("Exact phrase")));
-    m_exact->setCheckable(true);
-    m_exact->setToolButtonStyle(Qt::ToolButtonTextOnly);
     QFont small = m_exact->font();
     small.setPixelSize(TextStyles::font(TextStyle::callout).pixelSize());
     m_exact->setFont(small);

@@ -4,6 +4,7 @@
 #include "reader/CommentarySteps.h"
 #include "reader/ReaderState.h"
 #include "state/AppLanguage.h"
+#include "views/ChoiceButton.h"
 #include "views/Layouts.h"
 #include "views/TextStyles.h"
 
@@ -33,11 +34,8 @@ SourcePicker::SourcePicker(StudyStore& store, ReaderState& state, QWidget* paren
     m_group->setExclusive(true);
     const CommentarySource& sources = CommentarySource::current();
     for (const QString& id : sources.order()) {
-        auto* button = new QToolButton(picker);
+        auto* button = new ChoiceButton(menuText(sources.shortNames().value(id, id)), picker);
         button->setObjectName(id);
-        button->setText(menuText(sources.shortNames().value(id, id)));
-        button->setCheckable(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         m_group->addButton(button);
         pickerRow->addWidget(button);
     }

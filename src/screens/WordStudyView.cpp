@@ -10,6 +10,7 @@
 #include "state/StudyStore.h"
 #include "state/WhileAlive.h"
 #include "views/ArabicLabel.h"
+#include "views/ChoiceButton.h"
 #include "views/ContentUnavailableView.h"
 #include "views/HitCaption.h"
 #include "views/HitExcerpt.h"
@@ -169,12 +170,9 @@ WordStudyView::WordStudyView(StudyStore& store, QString word, std::optional<Pass
     for (const auto& [tab, title] : offered) {
         if (tab == WordStudyTab::passage && !m_passage)
             continue;
-        auto* button = new QToolButton;
-        button->setText(L(title));
-        button->setCheckable(true);
+        auto* button = new ChoiceButton(L(title));
         button->setChecked(tab == m_tab);
         button->setObjectName(QStringLiteral("tab-") + WordStudyResults::tabName(tab));
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         tabs->addButton(button, int(tab));
         pickerRow->addWidget(button);
         m_tabButtons[int(tab)] = button;

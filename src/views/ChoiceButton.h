@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QToolButton>
+
+// A checkable text button of a picker or an option switch. Its checked state
+// is drawn in the selection colours: the style's own pressed look is a shade
+// of the button colour that can hardly be told from the others, above all in
+// the dark appearance.
+class ChoiceButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit ChoiceButton(const QString& text = {}, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
