@@ -116,6 +116,7 @@ WordStudyView::WordStudyView(StudyStore& store, QString word, std::optional<Pass
     // The header: Back while a page is open, the title, the page's own turns, Done.
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 8, 12, 8);
+    header->setSpacing(12);
     m_back->setObjectName(QStringLiteral("back"));
     m_back->setAutoDefault(false);
     m_back->setFlat(true);
@@ -291,6 +292,8 @@ void WordStudyView::changeEvent(QEvent* event)
     // places are written in the locale.
     if ((event->type() == QEvent::PaletteChange && m_error) || event->type() == QEvent::LocaleChange)
         render();
+    if (event->type() == QEvent::LayoutDirectionChange)
+        renderHeader();
 }
 
 QString WordStudyView::lookupKey() const
@@ -556,6 +559,12 @@ void WordStudyView::renderHeader()
 {
     BookPageView* page = bookPage();
     m_back->setVisible(page != nullptr);
+    // A book's title is Arabic whatever the interface: kept with its citation
+    // at the interface's leading side, not pushed by its own script to the far end.
+    const Qt::Alignment leading =
+        Qt::AlignAbsolute | Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    m_title->setAlignment(leading);
+    m_subtitle->setAlignment(leading);
     m_previousPage->setVisible(page != nullptr);
     m_nextPage->setVisible(page != nullptr);
     if (page) {

@@ -371,6 +371,14 @@ TEST_F(WordStudyViewTest, AHitOpensItsBookPageWhoseArrowKeysTurnInsideTheModalSh
     ASSERT_TRUE(page);
     EXPECT_TRUE(modal->backButton()->isVisible());
     EXPECT_EQ(page->shown().id(), 100);
+    // The book's Arabic title sits beside Back, at the English interface's
+    // left, not at the far end its script would send it to.
+    QLabel* title = nullptr;
+    for (QLabel* label : modal->findChildren<QLabel*>())
+        if (label->text() == page->windowTitle() && label->isVisible())
+            title = label;
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->alignment() & (Qt::AlignAbsolute | Qt::AlignHorizontal_Mask), Qt::AlignAbsolute | Qt::AlignLeft);
     ASSERT_TRUE(eventually([&] { return page->nextAction()->isEnabled(); }));
     QTest::keyClick(page, Qt::Key_Down);
     ASSERT_TRUE(eventually([&] { return page->shown().id() == 101; }));
