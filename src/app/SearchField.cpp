@@ -1,6 +1,7 @@
 #include "app/SearchField.h"
 
 #include "state/StudyStore.h"
+#include "views/Layouts.h"
 #include "views/TextStyles.h"
 
 #include <QKeyEvent>
@@ -61,8 +62,8 @@ void SearchField::alignToText()
     const QString text = toPlainText();
     const bool rightToLeft = text.isEmpty() ? layoutDirection() == Qt::RightToLeft : text.isRightToLeft();
     QTextOption option = document()->defaultTextOption();
-    const Qt::Alignment alignment = Qt::AlignAbsolute | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     const Qt::LayoutDirection direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    const Qt::Alignment alignment = leadingEdge(direction);
     if (option.alignment() == alignment && option.textDirection() == direction)
         return;
     option.setAlignment(alignment);

@@ -287,8 +287,7 @@ CommentaryUnitRow* CommentaryPane::makeRow(const Commentary& unit, QWidget* pare
         // stretch it would wrap long before the row is full, so it takes the
         // free width itself, its words on the leading side as a link's are.
         if (auto* caption = qobject_cast<QLabel*>(reference)) {
-            caption->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
-                                  | (header->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
+            caption->setAlignment(leadingEdge(header->layoutDirection()) | Qt::AlignVCenter);
             row->addWidget(reference, 1, Qt::AlignVCenter);
         } else {
             row->addWidget(reference, 0, Qt::AlignVCenter);

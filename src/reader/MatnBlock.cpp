@@ -230,6 +230,5 @@ void MatnBlock::changeEvent(QEvent* event)
 
 void MatnBlock::alignNote()
 {
-    m_noteText->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
-                             | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    m_noteText->setAlignment(leadingEdge(layoutDirection()) | Qt::AlignVCenter);
 }

@@ -3,6 +3,7 @@
 #include "reader/Tone.h"
 #include "state/AppLanguage.h"
 #include "views/ArabicLabel.h"
+#include "views/Layouts.h"
 #include "views/TextStyles.h"
 
 #include <QGuiApplication>
@@ -49,8 +50,7 @@ NoteCard::NoteCard(const AnnotationMark& note, bool showQuote, const QString& fo
     text->setWordWrap(true);
     // The interface's leading edge, not the note's own: an English note in an
     // Arabic card starts at the right like the rest of the card.
-    text->setAlignment(Qt::AlignAbsolute | Qt::AlignTop |
-                       (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    text->setAlignment(leadingEdge(layoutDirection()) | Qt::AlignTop);
     // The whole card is the button.
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     TextStyles::apply(text, TextStyle::callout);

@@ -1,5 +1,6 @@
 #include "screens/GroupedForm.h"
 
+#include "views/Layouts.h"
 #include "views/TextStyles.h"
 
 #include <QFormLayout>
@@ -13,7 +14,7 @@ namespace {
 Qt::Alignment edge(const QWidget* widget, bool leading)
 {
     const bool left = (widget->layoutDirection() == Qt::LeftToRight) == leading;
-    return (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute | Qt::AlignVCenter;
+    return leadingEdge(left ? Qt::LeftToRight : Qt::RightToLeft) | Qt::AlignVCenter;
 }
 
 } // namespace

@@ -561,8 +561,7 @@ void WordStudyView::renderHeader()
     m_back->setVisible(page != nullptr);
     // A book's title is Arabic whatever the interface: kept with its citation
     // at the interface's leading side, not pushed by its own script to the far end.
-    const Qt::Alignment leading =
-        Qt::AlignAbsolute | Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment leading = leadingEdge(layoutDirection()) | Qt::AlignVCenter;
     m_title->setAlignment(leading);
     m_subtitle->setAlignment(leading);
     m_previousPage->setVisible(page != nullptr);

@@ -31,6 +31,11 @@ void clearLayout(QLayout* layout)
     }
 }
 
+Qt::Alignment leadingEdge(Qt::LayoutDirection direction)
+{
+    return Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+}
+
 void layOutUpwardNow(QWidget* widget)
 {
     for (; widget && !widget->isWindow(); widget = widget->parentWidget())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 class QDialog;
 class QFrame;
@@ -21,6 +22,12 @@ void clearLayout(QLayout* layout);
 // event loop, and a paint in between shows the half-done layout (texts cut off,
 // or lying in the old height): this lays the change out up to the window now.
 void layOutUpwardNow(QWidget* widget);
+
+// The interface's leading edge as an absolute alignment. Qt places a label's
+// or paragraph's text by the direction of the text itself unless the
+// alignment is absolute, so Arabic text would sit at the right of an English
+// interface.
+Qt::Alignment leadingEdge(Qt::LayoutDirection direction);
 
 // A label that shows library or user text as it is: plain text, never rich.
 QLabel* plainTextLabel(const QString& text, QWidget* parent = nullptr);

@@ -51,8 +51,7 @@ QLabel* textLabel(const QString& text, TextStyle style, bool secondary, QWidget*
     label->setWordWrap(true);
     // At the leading edge of the sheet, also when the text itself is Arabic
     // (a citation, a note), as every line of the column is.
-    const bool rightToLeft = QGuiApplication::layoutDirection() == Qt::RightToLeft;
-    label->setAlignment((rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignTop);
+    label->setAlignment(leadingEdge(QGuiApplication::layoutDirection()) | Qt::AlignTop);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     TextStyles::apply(label, style, secondary);
     return label;
