@@ -9,7 +9,7 @@
 #include "app/NavigationStack.h"
 #include "app/SidebarView.h"
 #include "library/LibraryRepository.h"
-#include "state/Defaults.h"
+#include "settings/Defaults.h"
 #include "state/StudyStore.h"
 #include "views/InterfaceLanguage.h"
 #include "views/PassageRow.h"

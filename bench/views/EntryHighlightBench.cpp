@@ -7,7 +7,7 @@
 #include "reader/EntryText.h"
 #include "reader/ReadingTextView.h"
 #include "state/AnnotationStore.h"
-#include "state/Defaults.h"
+#include "settings/Defaults.h"
 #include "state/NotesFile.h"
 #include "state/StudyStore.h"
 

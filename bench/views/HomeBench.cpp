@@ -6,7 +6,7 @@
 
 #include "app/HomeView.h"
 #include "app/SearchField.h"
-#include "state/Defaults.h"
+#include "settings/Defaults.h"
 #include "state/StudyLibrary.h"
 #include "state/StudyStore.h"
 

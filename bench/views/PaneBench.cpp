@@ -8,7 +8,7 @@
 #include "reader/ReadingPosition.h"
 #include "reader/ReadingPositionTracker.h"
 #include "reader/ReadingTextView.h"
-#include "state/Defaults.h"
+#include "settings/Defaults.h"
 #include "state/StudyStore.h"
 
 #include <QApplication>

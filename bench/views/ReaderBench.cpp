@@ -8,7 +8,7 @@
 #include "reader/PaneList.h"
 #include "reader/ReaderView.h"
 #include "state/AnnotationStore.h"
-#include "state/Defaults.h"
+#include "settings/Defaults.h"
 #include "state/ReaderPreferences.h"
 #include "state/StudyStore.h"
 

@@ -1,7 +1,7 @@
 #include "app/DictionarySheet.h"
 
 #include "screens/WordStudyView.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "views/RelabelHost.h"
 
 #include <QVBoxLayout>

@@ -4,7 +4,7 @@
 #include "app/SearchField.h"
 #include "library/SorvikEdition.h"
 #include "state/ReaderPreferences.h"
-#include "state/StringTable.h"
+#include "settings/StringTable.h"
 #include "state/StudyStore.h"
 #include "views/AppearanceMenu.h"
 #include "views/ArabicLabel.h"

@@ -1,7 +1,7 @@
 #include "app/SidebarModel.h"
 
 #include "app/RelativeDate.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/TourPages.h"
 
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 
 QList<TourPage> tourPages(bool meaningSearchAvailable, const QString& editionID)
 {

@@ -1,7 +1,7 @@
 #include "app/UpdateController.h"
 
 #include "screens/ReleaseInformation.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 
 #include <QMessageBox>
 #include <QNetworkAccessManager>

@@ -1,6 +1,6 @@
 #include "chat/ChatConnectionError.h"
 
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 
 #include <QHashFunctions>
 

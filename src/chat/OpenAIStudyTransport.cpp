@@ -4,8 +4,8 @@
 #include "library/APIKeyStore.h"
 #include "library/NetworkError.h"
 #include "library/OpenAIService.h"
-#include "state/Consent.h"
-#include "state/Defaults.h"
+#include "settings/Consent.h"
+#include "settings/Defaults.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -7,7 +7,7 @@
 #include "chat/StudyChatError.h"
 #include "library/CancelledError.h"
 #include "library/SorvikEdition.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "state/ChangeNotification.h"
 #include "state/ReaderPreferences.h"
 #include "state/StudyStore.h"

@@ -5,9 +5,9 @@
 #include "library/MeaningSearchError.h"
 #include "library/OpenAIService.h"
 #include "library/Resources.h"
-#include "state/AppLanguage.h"
-#include "state/Consent.h"
-#include "state/Defaults.h"
+#include "settings/AppLanguage.h"
+#include "settings/Consent.h"
+#include "settings/Defaults.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "library/MeaningSearchError.h"
 
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 
 MeaningSearchError::MeaningSearchError(Kind kind, QString message, QString reason)
     : m_kind(kind)

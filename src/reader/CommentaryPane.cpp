@@ -7,7 +7,7 @@
 #include "reader/LinkStatus.h"
 #include "reader/ReaderState.h"
 #include "reader/SourceLabels.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "state/ReaderPreferences.h"
 #include "state/SearchScope.h"
 #include "state/StudyStore.h"

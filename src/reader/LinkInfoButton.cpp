@@ -1,7 +1,7 @@
 #include "reader/LinkInfoButton.h"
 
 #include "reader/LinkStatus.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "views/ArabicLabel.h"
 #include "views/ExternalLinks.h"
 #include "views/Layouts.h"

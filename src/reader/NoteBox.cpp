@@ -1,8 +1,8 @@
 #include "reader/NoteBox.h"
 
 #include "state/AnnotationStore.h"
-#include "state/AppLanguage.h"
-#include "state/Defaults.h"
+#include "settings/AppLanguage.h"
+#include "settings/Defaults.h"
 #include "views/ArabicLabel.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"

@@ -1,7 +1,7 @@
 #include "reader/NoteCard.h"
 
 #include "reader/Tone.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "views/ArabicLabel.h"
 #include "views/Layouts.h"
 #include "views/TextStyles.h"

@@ -4,7 +4,7 @@
 #include "reader/CommentarySteps.h"
 #include "reader/ReaderState.h"
 #include "reader/SourceLabels.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "state/StudyStore.h"
 #include "views/Layouts.h"
 #include "views/Symbols.h"

@@ -1,7 +1,7 @@
 #include "reader/PaneSplit.h"
 
-#include "state/AppLanguage.h"
-#include "state/Defaults.h"
+#include "settings/AppLanguage.h"
+#include "settings/Defaults.h"
 
 #include <QMouseEvent>
 #include <QPainter>

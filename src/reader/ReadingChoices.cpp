@@ -1,6 +1,6 @@
 #include "reader/ReadingChoices.h"
 
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 
 ReadingMenuTitles ReadingMenuTitles::current()
 {

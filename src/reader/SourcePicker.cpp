@@ -3,7 +3,7 @@
 #include "reader/CommentarySource.h"
 #include "reader/CommentarySteps.h"
 #include "reader/ReaderState.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "views/ChoiceButton.h"
 #include "views/Layouts.h"
 #include "views/TextStyles.h"

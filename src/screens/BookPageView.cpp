@@ -2,7 +2,7 @@
 
 #include "reader/ArrowKeyFilter.h"
 #include "reader/ReadingTextView.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "state/ReaderPreferences.h"
 #include "state/StudyStore.h"
 #include "state/WhileAlive.h"

@@ -1,7 +1,7 @@
 #include "screens/FontChooser.h"
 
 #include "library/SorvikEdition.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "state/ReaderPreferences.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "screens/FontPreview.h"
 
 #include "library/SorvikEdition.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "state/ReaderPreferences.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -4,8 +4,8 @@
 #include "screens/GroupedForm.h"
 #include "views/Layouts.h"
 #include "views/TextStyles.h"
-#include "state/AppLanguage.h"
-#include "state/StringTable.h"
+#include "settings/AppLanguage.h"
+#include "settings/StringTable.h"
 
 #include <QResizeEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/Consent.h"
+#include "settings/Consent.h"
 
 #include <QCheckBox>
 #include <QCoroTask>

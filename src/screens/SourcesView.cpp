@@ -3,7 +3,7 @@
 #include "views/ExternalLinks.h"
 #include "screens/GroupedForm.h"
 #include "views/TextStyles.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "state/StudyStore.h"
 
 #include <QLabel>

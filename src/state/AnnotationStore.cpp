@@ -2,7 +2,7 @@
 #include "state/ChangeNotification.h"
 
 #include "library/SorvikEdition.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "state/NotesFile.h"
 #include "state/TextAnchor.h"
 

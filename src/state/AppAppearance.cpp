@@ -1,6 +1,6 @@
 #include "state/AppAppearance.h"
 
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/Defaults.h"
+#include "settings/Defaults.h"
 #include "state/ReaderConfiguration.h"
 
 #include <QObject>

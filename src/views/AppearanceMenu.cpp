@@ -1,6 +1,6 @@
 #include "views/AppearanceMenu.h"
 
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "state/StudyStore.h"
 #include "views/Symbols.h"
 

@@ -1,6 +1,6 @@
 #include "views/ContentUnavailableView.h"
 
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 

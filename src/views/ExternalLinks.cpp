@@ -2,7 +2,7 @@
 
 #include "views/Layouts.h"
 
-#include "state/StringTable.h"
+#include "settings/StringTable.h"
 
 #include <QDesktopServices>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "views/Layouts.h"
 
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 
 #include <QCoreApplication>
 #include <QDialog>

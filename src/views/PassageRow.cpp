@@ -1,6 +1,6 @@
 #include "views/PassageRow.h"
 
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "views/ArabicLabel.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"

@@ -1,6 +1,6 @@
 #include "views/TextControls.h"
 
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "state/ReaderPreferences.h"
 #include "views/TextStyles.h"
 

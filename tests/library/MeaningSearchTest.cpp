@@ -4,7 +4,7 @@
 #include "library/MeaningSearchError.h"
 #include "library/NetworkError.h"
 #include "library/OpenAIService.h"
-#include "state/Defaults.h"
+#include "settings/Defaults.h"
 #include "support/AIServiceStandIn.h"
 #include "support/AwaitTask.h"
 #include "support/KeptLog.h"

@@ -1,6 +1,6 @@
 #include "reader/NoteBox.h"
 #include "state/AnnotationStore.h"
-#include "state/Defaults.h"
+#include "settings/Defaults.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "views/ExternalLinks.h"
 #include "screens/PrivacyPolicyView.h"
-#include "state/AppLanguage.h"
-#include "state/StringTable.h"
+#include "settings/AppLanguage.h"
+#include "settings/StringTable.h"
 #include "support/widgets/Screenshots.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "views/ExternalLinks.h"
 #include "screens/GroupedForm.h"
 #include "screens/SourcesView.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "support/widgets/Screenshots.h"
 
 #include "views/ViewStore.h"

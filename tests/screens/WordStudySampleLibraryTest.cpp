@@ -1,7 +1,7 @@
 #include "screens/BookPageView.h"
 #include "screens/WordStudyView.h"
 #include "state/AppAppearance.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "state/StudyStore.h"
 #include "support/SampleLibraryStore.h"
 #include "support/widgets/Screenshots.h"

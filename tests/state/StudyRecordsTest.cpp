@@ -1,5 +1,5 @@
 #include "state/AppAppearance.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "state/SearchScope.h"
 #include "state/StudyRecords.h"
 

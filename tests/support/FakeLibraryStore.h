@@ -2,8 +2,8 @@
 
 #include "support/FakeStudyLibrary.h"
 #include "state/AppAppearance.h"
-#include "state/AppLanguage.h"
-#include "state/Defaults.h"
+#include "settings/AppLanguage.h"
+#include "settings/Defaults.h"
 #include "state/StudyStore.h"
 
 #include <QCoreApplication>

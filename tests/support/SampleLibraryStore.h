@@ -1,8 +1,8 @@
 #pragma once
 
 #include "state/AppAppearance.h"
-#include "state/AppLanguage.h"
-#include "state/Defaults.h"
+#include "settings/AppLanguage.h"
+#include "settings/Defaults.h"
 #include "state/StudyStore.h"
 
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 
 #include "library/Resources.h"
 #include "state/AppAppearance.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "support/widgets/Screenshots.h"
 
 #include <QApplication>

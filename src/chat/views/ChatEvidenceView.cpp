@@ -1,7 +1,7 @@
 #include "chat/views/ChatEvidenceView.h"
 
 #include "reader/Tone.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "state/ReaderPreferences.h"
 #include "state/StudyStore.h"
 #include "state/WhileAlive.h"

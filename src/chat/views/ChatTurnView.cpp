@@ -1,7 +1,7 @@
 #include "chat/views/ChatTurnView.h"
 
 #include "chat/views/ChatLabels.h"
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 #include "views/Layouts.h"
 #include "views/Symbols.h"
 

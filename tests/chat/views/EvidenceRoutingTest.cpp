@@ -1,6 +1,6 @@
 #include "EvidenceSheetFixture.h"
 
-#include "state/Defaults.h"
+#include "settings/Defaults.h"
 #include "state/StudyLibrary.h"
 #include "state/StudyStore.h"
 #include "support/AwaitTask.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 
 #include <QImage>
 #include <QList>

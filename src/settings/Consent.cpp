@@ -1,6 +1,6 @@
-#include "state/Consent.h"
+#include "settings/Consent.h"
 
-#include "state/Defaults.h"
+#include "settings/Defaults.h"
 
 QString Consents::key(Consent consent)
 {

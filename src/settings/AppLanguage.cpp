@@ -1,7 +1,7 @@
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 
-#include "state/Defaults.h"
-#include "state/StringTable.h"
+#include "settings/Defaults.h"
+#include "settings/StringTable.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "state/Defaults.h"
+#include "settings/Defaults.h"
 
-#include "state/AppLanguage.h"
+#include "settings/AppLanguage.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

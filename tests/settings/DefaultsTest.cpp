@@ -1,4 +1,4 @@
-#include "state/Defaults.h"
+#include "settings/Defaults.h"
 
 #include <QDir>
 #include <QFile>

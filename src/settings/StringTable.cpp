@@ -1,4 +1,4 @@
-#include "state/StringTable.h"
+#include "settings/StringTable.h"
 
 // The English text exactly as the calling code writes it, and its Arabic.
 // Numbers inside the Arabic are written in Arabic-Indic digits; Latin names and

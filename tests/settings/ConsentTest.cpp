@@ -1,5 +1,5 @@
-#include "state/Consent.h"
-#include "state/Defaults.h"
+#include "settings/Consent.h"
+#include "settings/Defaults.h"
 
 #include <QTemporaryDir>
 
