@@ -235,7 +235,7 @@ QWidget* HomeView::makeSearchArea()
         m_store.setQuery(QString());
         m_field->setFocus(Qt::OtherFocusReason);
     });
-    rowLayout->addWidget(m_field, 1, Qt::AlignTop);
+    row->addField(m_field, Qt::AlignTop);
     rowLayout->addWidget(m_busy, 0, Qt::AlignVCenter);
     rowLayout->addWidget(m_clear, 0, Qt::AlignTop);
 

@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
 #include <QWidget>
 
@@ -62,24 +63,68 @@ void installAccessibleFactory()
 
 } // namespace
 
+// Presses on a pane's children never reach the pane itself. One filter on the
+// application serves every pane: it walks up from the widget pressed to the
+// nearest pane, so its cost does not grow with the number of panes.
+class ActivePanel::Presses : public QObject {
+public:
+    static void add(ActivePanel* panel)
+    {
+        if (panels().isEmpty())
+            qApp->installEventFilter(&shared());
+        panels().insert(panel->m_pane, panel);
+    }
+
+    static void remove(ActivePanel* panel)
+    {
+        panels().remove(panel->m_pane);
+        if (panels().isEmpty() && qApp)
+            qApp->removeEventFilter(&shared());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        if (!watched->isWidgetType())
+            return false;
+        for (auto* widget = static_cast<QWidget*>(watched); widget; widget = widget->parentWidget()) {
+            if (ActivePanel* panel = panels().value(widget)) {
+                panel->m_store.setActivePane(panel->m_paneID);
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    static Presses& shared()
+    {
+        static Presses presses;
+        return presses;
+    }
+
+    static QHash<const QWidget*, ActivePanel*>& panels()
+    {
+        static QHash<const QWidget*, ActivePanel*> byPane;
+        return byPane;
+    }
+};
+
 ActivePanel::ActivePanel(QWidget* pane, StudyStore& store, QString paneID)
     : QObject(pane), m_pane(pane), m_store(store), m_paneID(std::move(paneID)), m_bar(new ActiveBar(pane))
 {
     installAccessibleFactory();
     m_pane->setProperty(selectedProperty, false);
     m_pane->installEventFilter(this);
-    // Presses on the pane's children never reach the pane itself.
-    qApp->installEventFilter(this);
+    Presses::add(this);
     connect(&store, &StudyStore::activePaneChanged, this, &ActivePanel::update);
     placeBar();
     update();
 }
 
-ActivePanel::~ActivePanel()
-{
-    if (qApp)
-        qApp->removeEventFilter(this);
-}
+ActivePanel::~ActivePanel() { Presses::remove(this); }
 
 bool ActivePanel::isActive() const { return m_store.activePane() == m_paneID; }
 
@@ -103,11 +148,6 @@ void ActivePanel::placeBar() { m_bar->setGeometry(0, 0, m_pane->width(), barHeig
 bool ActivePanel::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (auto* widget = qobject_cast<QWidget*>(watched); widget && (widget == m_pane || m_pane->isAncestorOf(widget)))
-            m_store.setActivePane(m_paneID);
-        break;
     case QEvent::Resize:
         if (watched == m_pane)
             placeBar();

@@ -1,5 +1,6 @@
 #include "reader/NoteBox.h"
 
+#include "reader/Tone.h"
 #include "state/AnnotationStore.h"
 #include "settings/AppLanguage.h"
 #include "settings/Defaults.h"
@@ -124,10 +125,8 @@ NoteBox::NoteBox(const NoteDraft& draft, AnnotationStore& annotations, Defaults&
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(12, 9, 12, 9);
     headerRow->setSpacing(8);
-    auto* handle = new QLabel(header);
-    handle->setPixmap(Symbols::tinted(QStringLiteral("line.3.horizontal"), 16, TextStyles::secondaryColor(palette()),
-                                      devicePixelRatioF()));
-    headerRow->addWidget(handle);
+    m_handle = new QLabel(header);
+    headerRow->addWidget(m_handle);
     auto* title = new QLabel(m_draft.existing ? L(QStringLiteral("Note")) : L(QStringLiteral("New Note")), header);
     title->setTextFormat(Qt::PlainText);
     TextStyles::apply(title, TextStyle::headline);
@@ -166,11 +165,6 @@ NoteBox::NoteBox(const NoteDraft& draft, AnnotationStore& annotations, Defaults&
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setTabChangesFocus(true);
     TextStyles::apply(m_editor, TextStyle::body);
-    QPalette editorPalette = m_editor->palette();
-    QColor field = editorPalette.color(QPalette::WindowText);
-    field.setAlphaF(0.07);
-    editorPalette.setColor(QPalette::Base, field);
-    m_editor->setPalette(editorPalette);
     m_editor->document()->setDocumentMargin(6);
     m_editor->installEventFilter(this);
     connect(m_editor, &QPlainTextEdit::textChanged, this, &NoteBox::textChanged);
@@ -180,9 +174,6 @@ NoteBox::NoteBox(const NoteDraft& draft, AnnotationStore& annotations, Defaults&
     m_error->setObjectName(QStringLiteral("noteBoxError"));
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
-    QPalette errorPalette = m_error->palette();
-    errorPalette.setColor(QPalette::WindowText, QColor(0xD7, 0x26, 0x1E));
-    m_error->setPalette(errorPalette);
     TextStyles::apply(m_error, TextStyle::caption);
     m_error->hide();
     body->addWidget(m_error);
@@ -211,6 +202,7 @@ NoteBox::NoteBox(const NoteDraft& draft, AnnotationStore& annotations, Defaults&
     column->addWidget(divider);
     column->addLayout(body, 1);
 
+    followPalette();
     textChanged();
     area->installEventFilter(this);
     place();
@@ -301,6 +293,29 @@ void NoteBox::dragEnded(QPointF translation)
     m_defaults.setValue(yKey, storedReal(m_defaults, yKey) - translation.y());
     m_drag = {};
     place();
+}
+
+void NoteBox::followPalette()
+{
+    const QPalette& colours = palette();
+    m_handle->setPixmap(Symbols::tinted(QStringLiteral("line.3.horizontal"), 16, TextStyles::secondaryColor(colours),
+                                        devicePixelRatioF()));
+    // The field's fill is a faint tint of the text, and the failure line a red
+    // made for the appearance: both are the widgets' own colours, so they are
+    // made again for each palette.
+    QPalette editorPalette = m_editor->palette();
+    QColor field = colours.color(QPalette::WindowText);
+    field.setAlphaF(0.07);
+    editorPalette.setColor(QPalette::Base, field);
+    m_editor->setPalette(editorPalette);
+    TextStyles::setTextColour(m_error, Tones::matnRed.resolve(colours));
+}
+
+void NoteBox::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        followPalette();
 }
 
 bool NoteBox::eventFilter(QObject* watched, QEvent* event)

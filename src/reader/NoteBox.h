@@ -54,6 +54,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -64,6 +65,7 @@ private:
     void dragMoved(QPointF translation);
     void dragEnded(QPointF translation);
     void showFailure(bool stored);
+    void followPalette();
 
     NoteDraft m_draft;
     AnnotationStore& m_annotations;
@@ -71,6 +73,7 @@ private:
     QSizeF m_size = defaultSize;
     QPointF m_drag;
     QWidget* m_header = nullptr;
+    QLabel* m_handle = nullptr;
     QPlainTextEdit* m_editor = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_delete = nullptr;

@@ -150,12 +150,11 @@ WordStudyView::WordStudyView(StudyStore& store, QString word, std::optional<Pass
     m_field->setFont(TextStyles::font(TextStyle::title3));
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_field->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     m_busy->setRange(0, 0);
     m_busy->setTextVisible(false);
     m_busy->setFixedSize(40, 8);
     m_busy->setVisible(false);
-    searchLayout->addWidget(m_field, 1);
+    searchRow->addField(m_field);
     searchLayout->addWidget(m_busy);
 
     // The picker row.

@@ -2,6 +2,8 @@
 
 #include "views/Symbols.h"
 
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -16,11 +18,36 @@ SearchRowFrame::SearchRowFrame(QWidget* parent)
 {
     m_row->setContentsMargins(12, 10, 12, 10);
     m_row->setSpacing(8);
-    auto* magnifier = new QLabel;
-    m_magnifier = magnifier;
-    magnifier->setObjectName(QStringLiteral("magnifier"));
-    magnifier->setPixmap(Symbols::icon(QStringLiteral("magnifyingglass")).pixmap(16, 16, QIcon::Disabled));
+    m_magnifier = new QLabel;
+    m_magnifier->setObjectName(QStringLiteral("magnifier"));
+    showMagnifier();
     m_row->addWidget(m_magnifier);
+}
+
+void SearchRowFrame::addField(QWidget* field, Qt::Alignment alignment)
+{
+    // Only the base role becomes the field's own: its text and prompt keep
+    // following the appearance, where a style sheet would hold them at the
+    // palette the field was first polished with.
+    QPalette clear = field->palette();
+    clear.setBrush(QPalette::Base, Qt::transparent);
+    field->setPalette(clear);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(field))
+        area->viewport()->setAutoFillBackground(false);
+    m_row->addWidget(field, 1, alignment);
+}
+
+void SearchRowFrame::showMagnifier()
+{
+    // Drawn from the icon theme of the appearance in force.
+    m_magnifier->setPixmap(Symbols::icon(QStringLiteral("magnifyingglass")).pixmap(16, 16, QIcon::Disabled));
+}
+
+void SearchRowFrame::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showMagnifier();
 }
 
 void SearchRowFrame::paintEvent(QPaintEvent*)

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QHBoxLayout;
+class QLabel;
 
 // A search row: the magnifier, then what the caller adds to row(), on a
 // rounded fill, a faint tint of the text colour so it shows on a light and a
@@ -15,14 +16,21 @@ public:
     explicit SearchRowFrame(QWidget* parent = nullptr);
 
     QHBoxLayout* row() const { return m_row; }
-    QWidget* magnifier() const { return m_magnifier; }
+    QLabel* magnifier() const { return m_magnifier; }
+
+    // Adds the text field to the row, stretched, with the row's fill showing
+    // through it.
+    void addField(QWidget* field, Qt::Alignment alignment = {});
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void showMagnifier();
+
     QHBoxLayout* m_row;
-    QWidget* m_magnifier;
+    QLabel* m_magnifier;
 };
 
 // A result row that acts as one button: a click anywhere in it, or Return or

@@ -2,10 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QPointer>
 #include <QWidget>
-
-#include <algorithm>
 
 namespace {
 
@@ -35,50 +32,32 @@ Metrics metrics(TextStyle style)
 }
 
 // Gives secondary text its colour again after every change of the
-// application's palette. Qt does not tell a widget whose own palette sets the
-// text colour, so one filter on the application keeps the list.
+// application's palette: Qt keeps a colour that a widget set itself. A window
+// hears of the change first, the widgets inside it as their inherited roles
+// change. One filter serves every such widget and sees only their own events,
+// so the cost of an event elsewhere does not grow with the rows on screen.
 class SecondaryColours : public QObject {
 public:
     static void add(QWidget* widget)
     {
-        static SecondaryColours* instance = [] {
-            auto* colours = new SecondaryColours(QCoreApplication::instance());
-            QCoreApplication::instance()->installEventFilter(colours);
-            return colours;
-        }();
-        if (!widget->property(marker).toBool()) {
-            widget->setProperty(marker, true);
-            instance->remember(widget);
-        }
+        static auto* const shared = new SecondaryColours(QCoreApplication::instance());
+        // Installing it again on the same widget keeps one.
+        widget->installEventFilter(shared);
         update(widget);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) {
-            m_widgets.removeAll(nullptr);
-            for (const QPointer<QWidget>& widget : std::as_const(m_widgets))
-                update(widget);
-        }
+        // Setting the same colours again changes nothing and raises no event.
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::ApplicationPaletteChange || type == QEvent::PaletteChange) && watched->isWidgetType())
+            update(static_cast<QWidget*>(watched));
         return false;
     }
 
 private:
     using QObject::QObject;
-    static constexpr const char* marker = "sorvikSecondaryText";
-
-    // Rows come and go with every search, so the deleted ones are dropped
-    // whenever the list has doubled since the last sweep: bounded by twice
-    // the widgets alive, at a constant cost per widget.
-    void remember(QWidget* widget)
-    {
-        if (m_widgets.size() >= m_sweepAt) {
-            m_widgets.removeAll(nullptr);
-            m_sweepAt = std::max<qsizetype>(256, 2 * m_widgets.size());
-        }
-        m_widgets.append(widget);
-    }
 
     static void update(QWidget* widget)
     {
@@ -91,9 +70,6 @@ private:
         palette.setColor(QPalette::Text, colour);
         widget->setPalette(palette);
     }
-
-    QList<QPointer<QWidget>> m_widgets;
-    qsizetype m_sweepAt = 256;
 };
 
 } // namespace

@@ -2,13 +2,16 @@
 
 #include "app/ChapterView.h"
 #include "app/ContentView.h"
+#include "app/HomeView.h"
 #include "app/MainWindow.h"
 #include "app/NavigationStack.h"
+#include "app/SearchField.h"
 #include "app/SidebarView.h"
 #include "app/WelcomeSheet.h"
 #include "app/WelcomeView.h"
 #include "library/LibraryError.h"
 #include "views/RelabelHost.h"
+#include "support/widgets/Readability.h"
 
 #include <QAction>
 #include <QLabel>
@@ -148,6 +151,19 @@ TEST_F(ContentViewTest, TheSidebarOpensAtItsWidthWithinItsBounds)
     EXPECT_EQ(drag(900), ContentView::sidebarMaximum);
     EXPECT_FALSE(split->widget(0)->isHidden());
     EXPECT_EQ(window->minimumSize(), QSize(640, 480));
+}
+
+TEST_F(ContentViewTest, WithTheDarkAppearanceStoredTheSearchFieldReadsFromTheFirstLaunch)
+{
+    defaults.setValue(QStringLiteral("appAppearance"), QStringLiteral("dark"));
+    MainWindow* window = open();
+    settle();
+    ASSERT_TRUE(AppAppearances::isDark(QApplication::palette()));
+    auto* home = window->findChild<HomeView*>();
+    ASSERT_NE(home, nullptr);
+    const FieldContrast contrast = fieldContrast(home->field());
+    EXPECT_GE(contrast.text, 4.5);
+    EXPECT_GE(contrast.prompt, 3.0);
 }
 
 TEST_F(ContentViewTest, TwoWindowsOpenTheLibraryOnce)

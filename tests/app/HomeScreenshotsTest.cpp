@@ -25,13 +25,13 @@ protected:
     }
 
     // The home screen over the store as it is; no search runs while the shots are taken.
-    QList<Screenshot> shoot(const QString& name)
+    QList<Screenshot> shoot(const QString& name, ShotAppearance appearance = ShotAppearance::builtIn)
     {
         return takeScreenshots(QStringLiteral("home-") + name, [&] {
             HomeView::Options options;
             options.delays = {std::chrono::hours(1), std::chrono::hours(1)};
             return std::make_unique<HomeView>(*store, options);
-        }, QSize(820, 560));
+        }, QSize(820, 560), appearance);
     }
 
     // Where the first mark other than the background is met on a row, from one side.
@@ -107,4 +107,16 @@ TEST_F(HomeScreenshotsTest, NoResults)
     awaitTask(store->search());
     ASSERT_TRUE(store->results().isEmpty());
     shoot(QStringLiteral("no-results"));
+}
+
+TEST_F(HomeScreenshotsTest, AfterAppearanceSwitch)
+{
+    store->setQuery(QStringLiteral("الصلاة"));
+    awaitTask(store->search());
+    const QList<Screenshot> shots = shoot(QStringLiteral("after-appearance-switch"), ShotAppearance::switchedWhileShown);
+    for (const Screenshot& shot : shots) {
+        // The page's ground is of the appearance switched to; the field's text is measured in the home tests.
+        EXPECT_EQ(AppAppearances::isDark(QPalette(shot.image.pixelColor(4, shot.image.height() - 4))), shot.dark)
+            << shot.suffix().toStdString();
+    }
 }

@@ -13,6 +13,7 @@
 #include "views/PassageRow.h"
 #include "views/RelabelHost.h"
 #include "support/KeptLog.h"
+#include "support/widgets/Readability.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -346,6 +347,20 @@ TEST_F(HomeViewTest, AHostileQueryIsShownAsTypedAndSearchedWithoutError)
     EXPECT_EQ(home->field()->toPlainText(), huge);
     EXPECT_EQ(home->field()->shownLines(), SearchField::maximumLines);
     EXPECT_LE(home->field()->height(), home->height() / 2);
+}
+
+TEST_F(HomeViewTest, TheSearchFieldStaysReadableWhenTheAppearanceChangesWhileShown)
+{
+    for (const auto& [from, to] : appearanceSwitches()) {
+        const std::string name = (AppAppearances::rawValue(from) + QStringLiteral("→") + AppAppearances::rawValue(to)).toStdString();
+        store->setAppearance(from);
+        show();
+        store->setAppearance(to);
+        settle();
+        const FieldContrast contrast = fieldContrast(home->field());
+        EXPECT_GE(contrast.text, 4.5) << name;
+        EXPECT_GE(contrast.prompt, 3.0) << name;
+    }
 }
 
 TEST_F(HomeViewTest, ResultRowsOpenWhatTheyShowAndRecordTheSearch)

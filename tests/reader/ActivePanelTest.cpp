@@ -99,6 +99,31 @@ TEST_F(ActivePanelTest, APressAnywhereInAPaneActivatesItAndStillReachesTheChild)
     EXPECT_EQ(store->activePane(), quenor) << "outside every pane";
 }
 
+TEST_F(ActivePanelTest, APressActivatesTheInnermostPaneAndAPaneGoneIsForgotten)
+{
+    const QString brisken = QStringLiteral("brisken");
+    auto* inner = new QWidget(panes[0].area->widget());
+    inner->setGeometry(0, 0, 80, 40);
+    auto* innerButton = new QPushButton(QStringLiteral("inner"), inner);
+    new ActivePanel(inner, *store, brisken);
+    reader.show();
+    settle();
+
+    QTest::mouseClick(innerButton, Qt::LeftButton);
+    EXPECT_EQ(store->activePane(), brisken) << "the pane inside another";
+    QTest::mouseClick(panes[0].button, Qt::LeftButton);
+    EXPECT_EQ(store->activePane(), quenor);
+
+    delete panes[1].widget;
+    panes.removeLast();
+    settle();
+    QTest::mouseClick(innerButton, Qt::LeftButton);
+    EXPECT_EQ(store->activePane(), brisken);
+    delete inner;
+    QTest::mouseClick(panes[0].button, Qt::LeftButton);
+    EXPECT_EQ(store->activePane(), quenor);
+}
+
 TEST_F(ActivePanelTest, ArrowKeysStepTheActivePaneAndScrollNothing)
 {
     installReaderArrowKeys(&reader, *store);

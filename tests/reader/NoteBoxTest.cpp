@@ -1,6 +1,7 @@
 #include "reader/NoteBox.h"
 #include "state/AnnotationStore.h"
 #include "settings/Defaults.h"
+#include "support/widgets/Readability.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,6 +101,31 @@ TEST(NoteBoxPlace, StaysInsideTheAreaWhateverIsStored)
         EXPECT_EQ(rect.topLeft(), c.topLeft);
         EXPECT_EQ(rect.size(), size);
     }
+}
+
+TEST_F(NoteBoxTest, TheBoxFollowsAnAppearanceChangeWhileShown)
+{
+    for (const auto& [from, to] : appearanceSwitches()) {
+        SCOPED_TRACE((AppAppearances::rawValue(from) + QStringLiteral(" to ") + AppAppearances::rawValue(to)).toStdString());
+        AppAppearances::apply(to);
+        QCoreApplication::processEvents();
+        NoteBox* fresh = open(newDraft());
+        const QColor freshFill = fresh->editor()->palette().color(QPalette::Base);
+        const QColor freshRed = fresh->errorLine()->palette().color(QPalette::WindowText);
+        AppAppearances::apply(from);
+        QCoreApplication::processEvents();
+        NoteBox* box = open(newDraft());
+        AppAppearances::apply(to);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->editor()->palette().color(QPalette::Base), freshFill);
+        EXPECT_EQ(box->errorLine()->palette().color(QPalette::WindowText), freshRed);
+        EXPECT_GE(fieldContrast(box->editor()).text, 4.5);
+        box->errorLine()->setText(QStringLiteral("The note could not be saved."));
+        box->errorLine()->show();
+        QCoreApplication::processEvents();
+        EXPECT_GE(inkContrast(box->errorLine()), 4.5);
+    }
+    AppAppearances::apply(AppAppearance::system);
 }
 
 TEST_F(NoteBoxTest, SavesTheTrimmedNewNote)

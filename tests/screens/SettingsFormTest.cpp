@@ -5,6 +5,7 @@
 #include "settings/AppLanguage.h"
 #include "settings/Consent.h"
 #include "state/ReaderPreferences.h"
+#include "support/widgets/Readability.h"
 #include "support/widgets/Screenshots.h"
 #include "views/RelabelHost.h"
 
@@ -177,6 +178,26 @@ TEST_F(SettingsFormTest, ReturnPressesNothing)
     settle();
     EXPECT_TRUE(keys.saves.isEmpty());
     EXPECT_EQ(form->keyField()->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(SettingsFormTest, TheKeyFieldStaysReadableWhenTheAppearanceChangesWhileShown)
+{
+    for (const auto& [from, to] : appearanceSwitches()) {
+        SCOPED_TRACE((AppAppearances::rawValue(from) + QStringLiteral(" to ") + AppAppearances::rawValue(to)).toStdString());
+        study.setAppearance(from);
+        SettingsForm form(study, keys.keyStore());
+        form.resize(560, 900);
+        form.show();
+        settle();
+        keys.presence.last().answer(false);
+        settle();
+        ASSERT_TRUE(form.keyField()->isVisible());
+        study.setAppearance(to);
+        settle();
+        const FieldContrast contrast = fieldContrast(form.keyField(), QStringLiteral("sk-typed"));
+        EXPECT_GE(contrast.text, 4.5);
+        EXPECT_GE(contrast.prompt, 3.0);
+    }
 }
 
 TEST_F(SettingsFormTest, SaveIsOfferedForAnythingButSpacesAndTabs)

@@ -3,6 +3,7 @@
 #include "screens/WordStudyView.h"
 #include "support/FakeLibraryStore.h"
 #include "support/widgets/Screenshots.h"
+#include "support/widgets/Readability.h"
 #include "views/ContentUnavailableView.h"
 
 #include <QAbstractButton>
@@ -327,6 +328,20 @@ TEST_F(WordStudyViewTest, AFailureShowsInRedUntilTheNextLookup)
     sheet->field()->setText(QStringLiteral("الطهور"));
     EXPECT_FALSE(sheet->error()) << "cleared as the next lookup starts";
     EXPECT_EQ(sheet->results()->findChild<QLabel*>(QStringLiteral("errorLine")), nullptr);
+}
+
+TEST_F(WordStudyViewTest, TheWordFieldStaysReadableWhenTheAppearanceChangesWhileShown)
+{
+    for (const auto& [from, to] : appearanceSwitches()) {
+        SCOPED_TRACE((AppAppearances::rawValue(from) + QStringLiteral(" to ") + AppAppearances::rawValue(to)).toStdString());
+        store->setAppearance(from);
+        open(QString());
+        store->setAppearance(to);
+        settle();
+        const FieldContrast contrast = fieldContrast(sheet->field());
+        EXPECT_GE(contrast.text, 4.5);
+        EXPECT_GE(contrast.prompt, 3.0);
+    }
 }
 
 TEST_F(WordStudyViewTest, ClosingDuringALookupCancelsItSafely)

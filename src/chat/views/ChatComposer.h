@@ -1,34 +1,14 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include "views/GrowingTextEdit.h"
 
-// The field a chat question is typed in: one line high at first, growing with
-// its text to four lines and scrolling beyond. Return submits; Shift+Return
-// starts a new line. Pasted text arrives as plain text.
-class ChatComposer : public QPlainTextEdit {
+// The field a chat question is typed in: Shift+Return starts a new line, and
+// each paragraph runs the way its own script reads.
+class ChatComposer : public GrowingTextEdit {
     Q_OBJECT
 public:
-    static constexpr int maximumLines = 4;
-
-    explicit ChatComposer(QWidget* parent = nullptr);
-
-    // The lines the field is high now, one to four.
-    int visibleLines() const { return m_lines; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-Q_SIGNALS:
-    void submitted();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    void fitHeight();
-    int heightFor(int lines) const;
-
-    int m_lines = 1;
+    explicit ChatComposer(QWidget* parent = nullptr)
+        : GrowingTextEdit({.shiftReturnBreaksLine = true, .direction = Direction::eachParagraph}, parent)
+    {
+    }
 };

@@ -10,6 +10,7 @@
 #include "support/FakeLibraryStore.h"
 #include "support/HeldChatEngine.h"
 #include "support/widgets/Screenshots.h"
+#include "support/widgets/Readability.h"
 #include "views/InterfaceLanguage.h"
 
 #include <QAbstractButton>
@@ -355,13 +356,27 @@ TEST_F(StudyChatPanelTest, ShiftReturnBreaksTheLineAndTheComposerGrowsToFourLine
     settle();
     EXPECT_TRUE(engine.questions.isEmpty());
     EXPECT_EQ(chat.draft(), QStringLiteral("ما الطهور؟") + QStringLiteral("\nسطر").repeated(5));
-    EXPECT_EQ(panel->composer()->visibleLines(), ChatComposer::maximumLines);
+    EXPECT_EQ(panel->composer()->shownLines(), ChatComposer::maximumLines);
     EXPECT_GT(panel->composer()->height(), 2 * oneLine);
     // Typing at the end keeps the cursor there: the editor is not rewritten.
     EXPECT_EQ(panel->composer()->textCursor().position(), chat.draft().size());
     ASSERT_TRUE(pressReturn());
     EXPECT_EQ(engine.questions[0].question, QStringLiteral("ما الطهور؟") + QStringLiteral("\nسطر").repeated(5));
-    EXPECT_EQ(panel->composer()->visibleLines(), 1);
+    EXPECT_EQ(panel->composer()->shownLines(), 1);
+}
+
+TEST_F(StudyChatPanelTest, TheComposerStaysReadableWhenTheAppearanceChangesWhileShown)
+{
+    for (const auto& [from, to] : appearanceSwitches()) {
+        SCOPED_TRACE((AppAppearances::rawValue(from) + QStringLiteral(" to ") + AppAppearances::rawValue(to)).toStdString());
+        store->setAppearance(from);
+        showPanel();
+        store->setAppearance(to);
+        settle();
+        const FieldContrast contrast = fieldContrast(panel->composer());
+        EXPECT_GE(contrast.text, 4.5);
+        EXPECT_GE(contrast.prompt, 3.0);
+    }
 }
 
 TEST_F(StudyChatPanelTest, CitationsOpenTheirEvidenceAfreshAndUnknownOnesAreNotDrawn)

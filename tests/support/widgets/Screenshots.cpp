@@ -16,7 +16,7 @@ QString Screenshot::suffix() const
 
 QList<Screenshot> takeScreenshots(const QString& name,
                                   const std::function<std::unique_ptr<QWidget>()>& make,
-                                  QSize size)
+                                  QSize size, ShotAppearance appearance)
 {
     const AppLanguage language = AppLanguages::current();
     const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
@@ -32,7 +32,8 @@ QList<Screenshot> takeScreenshots(const QString& name,
             AppLanguages::setCurrent(shotLanguage);
             QGuiApplication::setLayoutDirection(shotLanguage == AppLanguage::arabic ? Qt::RightToLeft
                                                                                     : Qt::LeftToRight);
-            QApplication::setPalette(dark ? AppAppearances::darkPalette() : AppAppearances::lightPalette());
+            const bool switched = appearance == ShotAppearance::switchedWhileShown;
+            QApplication::setPalette(dark != switched ? AppAppearances::darkPalette() : AppAppearances::lightPalette());
 
             std::unique_ptr<QWidget> widget = make();
             widget->setAttribute(Qt::WA_DontShowOnScreen);
@@ -42,6 +43,10 @@ QList<Screenshot> takeScreenshots(const QString& name,
                 widget->adjustSize();
             widget->show();
             QCoreApplication::processEvents();
+            if (switched) {
+                QApplication::setPalette(dark ? AppAppearances::darkPalette() : AppAppearances::lightPalette());
+                QCoreApplication::processEvents();
+            }
 
             Screenshot shot{shotLanguage, dark, widget->grab().toImage()};
             shot.image.save(folder + QLatin1Char('/') + name + QLatin1Char('-') + shot.suffix()

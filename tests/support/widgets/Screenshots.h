@@ -27,10 +27,13 @@ struct Screenshot {
 // QWidget::grab() and saves it as build/screenshots/<name>-<suffix>.png (a name
 // with a slash, such as "chat/evidence", in that subfolder). The
 // language, direction and palette in force before are restored afterwards.
-// A size that is not valid lets the widget take its own size hint.
+// A size that is not valid lets the widget take its own size hint. Switched
+// builds and shows each one in the other appearance and changes to the shot's
+// while it is shown.
+enum class ShotAppearance { builtIn, switchedWhileShown };
 QList<Screenshot> takeScreenshots(const QString& name,
                                   const std::function<std::unique_ptr<QWidget>()>& make,
-                                  QSize size = {});
+                                  QSize size = {}, ShotAppearance appearance = ShotAppearance::builtIn);
 
 // Where a screenshot named like takeScreenshots' names is saved, its folder made.
 QString screenshotPath(const QString& fileName);
