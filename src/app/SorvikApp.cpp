@@ -6,6 +6,7 @@
 #include "chat/views/StudyChatPanel.h"
 #include "screens/SettingsForm.h"
 #include "state/StudyStore.h"
+#include "views/ControlWheel.h"
 #include "views/InterfaceLanguage.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ SorvikApp::SorvikApp(std::unique_ptr<StudyStore> store, Services services)
     , m_keyStore(std::move(services.keyStore))
 {
     followInterfaceLanguage(*m_store);
+    guardControlsFromWheel();
     // The chat panel sits below the settings screens, so its settings sheet
     // is handed the form from here.
     StudyChatPanel::setDefaultSettingsContent([](StudyStore& store) { return new SettingsForm(store); });
