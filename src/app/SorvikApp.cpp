@@ -68,6 +68,7 @@ MainWindow* SorvikApp::newWindow()
                                               previous->frameGeometry().size(), previous->frameGeometry())
                          .topLeft());
     window->content()->setOpenSettings([this] { showSettings(SettingsWindow::Tab::reading); });
+    window->content()->setSheetActions({m_commands->action(AppCommands::Command::quit)});
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->installEventFilter(this);
     m_commands->addMenus(window);
