@@ -6,6 +6,7 @@
 #include "views/Symbols.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QShowEvent>
 
@@ -88,6 +89,14 @@ void SettingsWindow::showEvent(QShowEvent* event)
     // Returns at once when a main window has opened the library already.
     if (!event->spontaneous())
         m_store.start();
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QTabWidget::keyPressEvent(event);
 }
 
 void SettingsWindow::relabel()
