@@ -245,7 +245,10 @@ TEST_F(AppCommandsTest, ANewWindowFitsItsScreen)
 {
     open();
     const QRect available = window->screen()->availableGeometry();
-    EXPECT_EQ(window->size(), MainWindow::openingSize(available.size()));
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(available.contains(frame));
+    EXPECT_EQ(window->size(), MainWindow::openingSize(available.size(), QMargins(0, 0, frame.width() - window->width(),
+                                                                               frame.height() - window->height())));
 }
 
 TEST_F(AppCommandsTest, TwoStartsOpenTheLibraryOnce)

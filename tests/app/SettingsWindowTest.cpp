@@ -72,7 +72,7 @@ TEST_F(SettingsWindowTest, Screenshots)
     std::unique_ptr<StudyStore> study = startedStore();
     const QList<Screenshot> shots = takeScreenshots(QStringLiteral("settings-window"), [&] {
         return std::make_unique<SettingsWindow>(*study, noKey());
-    });
+    }, SettingsWindow::windowSize);
     ASSERT_EQ(shots.size(), 4);
     for (const Screenshot& shot : shots) {
         EXPECT_EQ(shot.image.size(), SettingsWindow::windowSize) << shot.suffix().toStdString();
