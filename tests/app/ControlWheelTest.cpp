@@ -42,6 +42,10 @@ struct Reading {
     QString stored;
 
     bool operator==(const Reading&) const = default;
+    friend void PrintTo(const Reading& reading, std::ostream* out)
+    {
+        *out << reading.value << " (" << reading.stored.toStdString() << ")";
+    }
 };
 
 QString storedSettings(const StudyStore& store)
