@@ -8,6 +8,7 @@
 #include "state/AppAppearance.h"
 #include "state/StudyStore.h"
 #include "views/AppearanceMenu.h"
+#include "views/Mnemonics.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -184,7 +185,7 @@ void AppCommands::addMenus(MainWindow* window)
     const auto menu = [this](QMenu* parent, QMenuBar* bar, const char* title) {
         QMenu* made = parent != nullptr ? parent->addMenu(QString()) : bar->addMenu(QString());
         made->setStyle(m_menuStyle);
-        m_menus.append({made, QString::fromUtf8(title)});
+        m_menus.append({made, QString::fromUtf8(title), parent != nullptr ? static_cast<QWidget*>(parent) : bar});
         return made;
     };
     const auto add = [this](QMenu* to, std::initializer_list<std::optional<Command>> commands) {
@@ -239,9 +240,24 @@ void AppCommands::retitle()
         m_actions[i]->setText(m_rows[i].title());
     for (QAction* choice : m_appearance->actions())
         choice->setText(AppAppearances::title(AppAppearance(choice->data().toInt())));
-    m_menus.removeIf([](const auto& menu) { return menu.first.isNull(); });
-    for (const auto& [menu, english] : m_menus)
-        menu->setTitle(L(english));
+    m_menus.removeIf([](const MenuTitle& title) { return title.menu.isNull() || title.holder.isNull(); });
+    QList<QWidget*> holders;
+    for (const MenuTitle& title : m_menus)
+        if (!holders.contains(title.holder))
+            holders.append(title.holder);
+    for (QWidget* holder : holders) {
+        QList<QMenu*> menus;
+        QStringList titles;
+        for (const MenuTitle& title : m_menus) {
+            if (title.holder == holder) {
+                menus.append(title.menu);
+                titles.append(L(title.english));
+            }
+        }
+        const QStringList marked = withMnemonics(titles);
+        for (qsizetype i = 0; i < menus.size(); ++i)
+            menus[i]->setTitle(marked[i]);
+    }
 }
 
 void AppCommands::updateEnabled()

@@ -81,6 +81,12 @@ private:
     QList<QAction*> m_actions;
     QActionGroup* m_appearance;
     MenuShortcutStyle* m_menuStyle;
-    // Each window's menus with the English of their titles.
-    QList<std::pair<QPointer<QMenu>, QString>> m_menus;
+    // Each window's menus with the English of their titles and the menu bar
+    // or menu they stand in, among whose menus their shortcut letters differ.
+    struct MenuTitle {
+        QPointer<QMenu> menu;
+        QString english;
+        QPointer<QWidget> holder;
+    };
+    QList<MenuTitle> m_menus;
 };

@@ -5,6 +5,7 @@
 #include "state/StudyStore.h"
 #include "state/WhileAlive.h"
 #include "views/PassageRow.h"
+#include "views/RowKeys.h"
 
 #include <QHBoxLayout>
 #include <QListView>
@@ -104,10 +105,12 @@ ChapterView::ChapterView(StudyStore& store, Chapter chapter, QWidget* parent)
     layout->addWidget(m_list, 1);
     layout->addStretch(0);
 
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
+    const auto open = [this](const QModelIndex& index) {
         if (index.isValid() && index.row() < m_model->passages().size())
             m_store.open(m_model->passages()[index.row()]);
-    });
+    };
+    connect(m_list, &QListView::clicked, this, open);
+    openRowsOnReturn(m_list, open);
 }
 
 void ChapterView::showEvent(QShowEvent* event)

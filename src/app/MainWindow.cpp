@@ -4,6 +4,7 @@
 #include "app/NavigationStack.h"
 #include "reader/ReaderView.h"
 #include "state/StudyStore.h"
+#include "views/WindowPlacement.h"
 
 #include <QAction>
 #include <QScreen>
@@ -19,10 +20,7 @@ MainWindow::MainWindow(StudyStore& store, QWidget* parent)
 {
     setCentralWidget(m_content);
     setMinimumSize(minimumWindowSize);
-    if (const QScreen* shownOn = screen())
-        setGeometry(openingPlace(shownOn->availableGeometry(), openingSize(shownOn->availableSize()), std::nullopt));
-    else
-        resize(defaultWindowSize);
+    placeBeside(std::nullopt);
 
     auto* toolbar = addToolBar(QString());
     toolbar->setObjectName(QStringLiteral("navigation"));
@@ -47,20 +45,32 @@ MainWindow::MainWindow(StudyStore& store, QWidget* parent)
     relabel();
 }
 
-QSize MainWindow::openingSize(const QSize& available)
+QSize MainWindow::openingSize(const QSize& available, const QMargins& frame)
 {
-    return defaultWindowSize.boundedTo(available).expandedTo(minimumWindowSize);
+    return defaultWindowSize.boundedTo(available.shrunkBy(frame)).expandedTo(minimumWindowSize);
 }
 
 QRect MainWindow::openingPlace(const QRect& available, const QSize& size, const std::optional<QRect>& beside)
 {
     if (!beside)
-        return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available);
+        return centredOver(available, size, available);
     constexpr int step = 28;
     QRect place(beside->topLeft() + QPoint(step, step), size);
     if (!available.contains(place))
         place.moveTopLeft(available.topLeft());
     return place;
+}
+
+QRect MainWindow::openingFrame(const QRect& available, const QMargins& frame, const std::optional<QRect>& beside)
+{
+    return openingPlace(available, openingSize(available.size(), frame).grownBy(frame), beside);
+}
+
+void MainWindow::placeBeside(const std::optional<QRect>& beside)
+{
+    placeWindow(*this, [this, beside](const QMargins& frame) {
+        return openingFrame(screen()->availableGeometry(), frame, beside);
+    });
 }
 
 bool MainWindow::sidebarShown() const { return !m_content->splitter()->widget(0)->isHidden(); }

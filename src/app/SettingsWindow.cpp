@@ -4,8 +4,11 @@
 #include "state/StudyStore.h"
 #include "views/RelabelHost.h"
 #include "views/Symbols.h"
+#include "views/WindowPlacement.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QShowEvent>
 
@@ -27,7 +30,11 @@ SettingsWindow::SettingsWindow(StudyStore& store, SettingsForm::KeyStore keyStor
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     setDocumentMode(true);
-    setFixedSize(windowSize);
+    // Shorter only on a screen too low for it: its tabs scroll.
+    setFixedWidth(windowSize.width());
+    setMinimumHeight(minimumHeight);
+    setMaximumHeight(windowSize.height());
+    resize(windowSize);
     addTab(makeTab([&store, keyStore] { return new SettingsForm(store, keyStore); }), QString());
     addTab(makeTab([&store] { return new SourcesView(store); }), QString());
     connect(&store, &StudyStore::languageChanged, this, &SettingsWindow::relabel);
@@ -36,17 +43,30 @@ SettingsWindow::SettingsWindow(StudyStore& store, SettingsForm::KeyStore keyStor
     relabel();
 }
 
-SettingsWindow* SettingsWindow::open(StudyStore& store, Tab tab, const SettingsForm::KeyStore& keyStore)
+SettingsWindow* SettingsWindow::open(StudyStore& store, Tab tab, const SettingsForm::KeyStore& keyStore,
+                                     const QWidget* openedFrom)
 {
     SettingsWindow* window = find(store);
-    if (window == nullptr)
+    if (window == nullptr) {
         window = new SettingsWindow(store, keyStore);
+        const QPointer<const QWidget> from = openedFrom != nullptr ? openedFrom->window() : nullptr;
+        placeWindow(*window, [window, from](const QMargins& frame) {
+            const QRect available = (from ? from->screen() : window->screen())->availableGeometry();
+            return openingFrame(available, frame, from ? from->frameGeometry() : available);
+        });
+    }
     window->setCurrentTab(tab);
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();
     return window;
+}
+
+QRect SettingsWindow::openingFrame(const QRect& available, const QMargins& frame, const QRect& openedFrom)
+{
+    const QSize size = windowSize.boundedTo(available.size().shrunkBy(frame));
+    return centredOver(openedFrom, size.grownBy(frame), available);
 }
 
 SettingsWindow* SettingsWindow::find(const StudyStore& store)
@@ -88,6 +108,14 @@ void SettingsWindow::showEvent(QShowEvent* event)
     // Returns at once when a main window has opened the library already.
     if (!event->spontaneous())
         m_store.start();
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QTabWidget::keyPressEvent(event);
 }
 
 void SettingsWindow::relabel()

@@ -5,6 +5,7 @@
 #include "state/StudyStore.h"
 #include "views/ArabicLabel.h"
 #include "views/Layouts.h"
+#include "views/RowKeys.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 
@@ -54,6 +55,8 @@ public:
         background.icon = QIcon();
         background.state &= ~QStyle::State_HasFocus;
         option.widget->style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, option.widget);
+        // The row Return opens.
+        paintFocusFrame(*painter, option, option.widget);
 
         int textLeft = area.left();
         int textRight = area.right();
@@ -210,6 +213,7 @@ SidebarView::SidebarView(StudyStore& store, std::function<void()> chosen, QWidge
     layout->addWidget(m_list, 1);
 
     connect(m_list, &QListView::clicked, this, &SidebarView::activate);
+    openRowsOnReturn(m_list, [this](const QModelIndex& index) { activate(index); });
     connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint& point) {
         const SidebarRow* row = m_model->row(m_list->indexAt(point));
         if (row == nullptr)

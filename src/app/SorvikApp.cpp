@@ -6,6 +6,7 @@
 #include "chat/views/StudyChatPanel.h"
 #include "screens/SettingsForm.h"
 #include "state/StudyStore.h"
+#include "views/ControlWheel.h"
 #include "views/InterfaceLanguage.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ SorvikApp::SorvikApp(std::unique_ptr<StudyStore> store, Services services)
     , m_keyStore(std::move(services.keyStore))
 {
     followInterfaceLanguage(*m_store);
+    guardControlsFromWheel();
     // The chat panel sits below the settings screens, so its settings sheet
     // is handed the form from here.
     StudyChatPanel::setDefaultSettingsContent([](StudyStore& store) { return new SettingsForm(store); });
@@ -60,12 +62,10 @@ MainWindow* SorvikApp::newWindow()
     const MainWindow* previous = currentWindow();
     auto* window = new MainWindow(*m_store);
     // A second window opened exactly over the first would look like nothing happened.
-    // Placed by its frame, as the other's, so that its title bar stays on the screen.
-    if (previous != nullptr && window->screen() != nullptr)
-        window->move(MainWindow::openingPlace(window->screen()->availableGeometry(),
-                                              previous->frameGeometry().size(), previous->frameGeometry())
-                         .topLeft());
+    if (previous != nullptr)
+        window->placeBeside(previous->frameGeometry());
     window->content()->setOpenSettings([this] { showSettings(SettingsWindow::Tab::reading); });
+    window->content()->setSheetActions({m_commands->action(AppCommands::Command::quit)});
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->installEventFilter(this);
     m_commands->addMenus(window);
@@ -87,7 +87,9 @@ MainWindow* SorvikApp::currentWindow() const
 
 SettingsWindow* SorvikApp::showSettings(SettingsWindow::Tab tab)
 {
-    SettingsWindow* settings = SettingsWindow::open(*m_store, tab, m_keyStore);
+    // Over the window in front: the one it was asked from.
+    const QWidget* from = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : currentWindow();
+    SettingsWindow* settings = SettingsWindow::open(*m_store, tab, m_keyStore, from);
     m_commands->addKeys(settings);
     return settings;
 }

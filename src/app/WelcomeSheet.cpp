@@ -6,6 +6,7 @@
 #include "views/RelabelHost.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 WelcomeSheet::WelcomeSheet(StudyStore& store, QWidget* parent)
@@ -33,9 +34,17 @@ void WelcomeSheet::reject()
 
 void WelcomeSheet::closeEvent(QCloseEvent* event)
 {
-    if (!m_store.language()) {
-        event->ignore();
+    if (m_store.language()) {
+        QDialog::closeEvent(event);
         return;
     }
-    QDialog::closeEvent(event);
+    // Without a language there is nothing to go back to, but the user who
+    // closes the sheet from the window manager (its close button, Alt+F4)
+    // asks to leave: the program quits. Quitting itself does not wait for it.
+    if (event->spontaneous()) {
+        event->accept();
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    } else {
+        event->ignore();
+    }
 }

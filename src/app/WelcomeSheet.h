@@ -6,9 +6,10 @@ class RelabelHost;
 class StudyStore;
 
 // The window-modal sheet around the welcome view, built anew in the new
-// language when the language changes. Until a language is chosen nothing
-// closes it (Escape, the close button, reject); afterwards closing it ends
-// the tour as Skip does.
+// language when the language changes. Until a language is chosen it cannot be
+// put aside (Escape, reject and close do nothing), but the program can always
+// be left: closing it from the window manager (its close button, Alt+F4)
+// quits, and so does Quit. Afterwards closing it ends the tour as Skip does.
 class WelcomeSheet : public QDialog {
     Q_OBJECT
 public:

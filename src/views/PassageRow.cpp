@@ -2,11 +2,13 @@
 
 #include "settings/AppLanguage.h"
 #include "views/ArabicLabel.h"
+#include "views/RowKeys.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -109,6 +111,7 @@ PassageRow::PassageRow(PassageRowContent content, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(m_content.passage.text);
     QStringList description;
     if (m_content.isCurrent)
@@ -134,6 +137,15 @@ void PassageRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     PassageRowDrawing::paint(painter, rect(), m_content, palette(), layoutDirection());
+    paintFocusFrame(painter, *this);
+}
+
+void PassageRow::keyPressEvent(QKeyEvent* event)
+{
+    if (isRowButtonKey(*event))
+        Q_EMIT clicked();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void PassageRow::mouseReleaseEvent(QMouseEvent* event)
@@ -148,9 +160,6 @@ void PassageRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QStyleOptionViewItem background = option;
     initStyleOption(&background, index);
     background.text.clear();
-    // Only a click opens a row, so the keyboard's current row is not framed as
-    // if it were chosen.
-    background.state &= ~QStyle::State_HasFocus;
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);

@@ -42,7 +42,8 @@ void paint(QPainter& painter, const QRect& rect, const PassageRowContent& conten
 } // namespace PassageRowDrawing
 
 // The row as a widget. Only a label: the caller decides what a click does,
-// and a click anywhere in it (blank space too) reaches the caller.
+// and a click anywhere in it (blank space too) reaches the caller, as do
+// Return, Enter and Space while it has the focus.
 class PassageRow : public QWidget {
     Q_OBJECT
 public:
@@ -62,6 +63,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     PassageRowContent m_content;

@@ -1,5 +1,6 @@
 #include "views/SearchRow.h"
 
+#include "views/RowKeys.h"
 #include "views/Symbols.h"
 
 #include <QAbstractScrollArea>
@@ -77,10 +78,16 @@ void ClickableRow::mouseReleaseEvent(QMouseEvent* event)
 
 void ClickableRow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+    if (isRowButtonKey(*event))
         trigger();
     else
         QWidget::keyPressEvent(event);
+}
+
+void ClickableRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintFocusFrame(painter, *this);
 }
 
 void ClickableRow::trigger()

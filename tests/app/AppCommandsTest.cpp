@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPromise>
+#include <QSet>
 #include <QSplitter>
 #include <QTimer>
 
@@ -68,7 +69,8 @@ TEST_F(AppCommandsTest, ContinueReadingBringsTheReaderBack)
     EXPECT_FALSE(action(Command::continueReading)->isEnabled());
 }
 
-// Every menu title and item of a menu bar, submenus included, in order.
+// Every menu title and item of a menu bar, submenus included, in order, as
+// read (without the marks of their shortcut letters).
 QStringList titles(const QMenuBar* bar)
 {
     QStringList all;
@@ -76,7 +78,7 @@ QStringList titles(const QMenuBar* bar)
         for (const QAction* action : actions) {
             if (action->isSeparator())
                 continue;
-            all.append(action->text());
+            all.append(QString(action->text()).remove(QLatin1Char('&')));
             if (const QMenu* menu = action->menu())
                 walk(menu->actions());
         }
@@ -115,6 +117,37 @@ TEST_F(AppCommandsTest, TheMenuBarHoldsTheTableAndArabicRetitlesEveryItem)
     MainWindow* other = app->newWindow();
     EXPECT_EQ(titles(other->menuBar()), arabic);
     EXPECT_EQ(titles(window->menuBar()), arabic);
+}
+
+// Alt with the marked letter of a menu's title opens that menu, in either language.
+TEST_F(AppCommandsTest, AltAndTheMarkedLetterOpensEachMenu)
+{
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::arabic}) {
+        SCOPED_TRACE(AppLanguages::rawValue(language).toStdString());
+        open(language);
+        const QList<QAction*> menus = window->menuBar()->actions();
+        ASSERT_EQ(menus.size(), 5);
+        QSet<int> letters;
+        for (QAction* menu : menus) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(menu->text());
+            ASSERT_FALSE(mnemonic.isEmpty()) << menu->text().toStdString();
+            const QKeyCombination keys = mnemonic[0];
+            letters.insert(int(keys.key()));
+            // With the letter's own text: QTest knows only Latin-1 letters by their keys.
+            QTest::sendKeyEvent(QTest::Click, window, keys.key(), QString(QChar(int(keys.key()))).toLower(),
+                                keys.keyboardModifiers());
+            settle();
+            EXPECT_EQ(QApplication::activePopupWidget(), menu->menu()) << menu->text().toStdString();
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            settle();
+        }
+        EXPECT_EQ(letters.size(), menus.size());
+        if (language == AppLanguage::english) {
+            EXPECT_EQ(menus.first()->text(), QStringLiteral("&File"));
+        }
+        app.reset();
+    }
 }
 
 // The keys of "Settings…" as the File menu draws them: the comma, the one
@@ -212,7 +245,10 @@ TEST_F(AppCommandsTest, ANewWindowFitsItsScreen)
 {
     open();
     const QRect available = window->screen()->availableGeometry();
-    EXPECT_EQ(window->size(), MainWindow::openingSize(available.size()));
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(available.contains(frame));
+    EXPECT_EQ(window->size(), MainWindow::openingSize(available.size(), QMargins(0, 0, frame.width() - window->width(),
+                                                                               frame.height() - window->height())));
 }
 
 TEST_F(AppCommandsTest, TwoStartsOpenTheLibraryOnce)

@@ -121,6 +121,24 @@ TEST_F(ChapterViewTest, AClickAnywhereInARowOpensItsPassage)
     EXPECT_EQ(store->path(), QList<Route>{Route::reader()});
 }
 
+// The keyboard reaches a row as a click does: Return or Enter on the current
+// row opens it, and no other row.
+TEST_F(ChapterViewTest, ReturnOrEnterOpensTheCurrentRow)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        store->setPath({});
+        show();
+        view->list()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(view->list(), Qt::Key_Down);
+        QTest::keyClick(view->list(), Qt::Key_Down);
+        ASSERT_EQ(view->list()->currentIndex().row(), 2);
+        QTest::keyClick(view->list(), key);
+        waitFor([&] { return !store->path().isEmpty(); });
+        EXPECT_EQ(store->passage()->id, 3);
+        EXPECT_EQ(store->path(), QList<Route>{Route::reader()});
+    }
+}
+
 TEST_F(ChapterViewTest, AFailedReadShowsTheLibrarysMessageAndAnEmptyList)
 {
     library->failures[QStringLiteral("passages")] = std::make_exception_ptr(LibraryError::database(QStringLiteral("disk I/O error")));

@@ -267,6 +267,51 @@ TEST_F(HomeViewTest, ReturnActsOnTheResultsShownAndOnlyWithAQuery)
     }
 }
 
+// A result or library row with the focus opens with Return or Enter, as a
+// click opens it: that row, not the first result.
+TEST_F(HomeViewTest, ReturnOrEnterOpensTheFocusedRow)
+{
+    show();
+    home->runner()->setActive(false);
+    const QList<BookHit> hits{BookHit{library->allUnits[0], {1}}, BookHit{library->allUnits[1], {1}}};
+    const Chapter chapter = library->chapterList[0];
+    struct Case {
+        const char* name;
+        SearchScope scope;
+        QString query;
+        QString row;
+        Qt::Key key;
+        QList<Route> path;
+    };
+    const Case cases[] = {
+        {"second passage", SearchScope::matn, QStringLiteral("الماء"),
+         QStringLiteral("passage-%1").arg(library->matn[1].id), Qt::Key_Return, {Route::reader()}},
+        {"second hit", SearchScope::commentaries, QStringLiteral("قوله"), QStringLiteral("hit-%1").arg(hits[1].id()),
+         Qt::Key_Enter, {Route::page(hits[1])}},
+        {"chapter", SearchScope::matn, QString(), QStringLiteral("chapter-%1").arg(chapter.id), Qt::Key_Return,
+         {Route::chapter(chapter)}},
+        {"continue reading", SearchScope::matn, QString(), QStringLiteral("continueReading"), Qt::Key_Enter,
+         {Route::reader()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->setPath({});
+        store->setScope(c.scope);
+        store->setQuery(c.query);
+        store->setResults({library->matn[0], library->matn[1]});
+        store->setBookHits(hits);
+        settle();
+        QWidget* row = find(c.row);
+        ASSERT_NE(row, nullptr);
+        row->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(row->hasFocus());
+        QTest::keyClick(row, c.key);
+        waitFor([&] { return !store->path().isEmpty(); });
+        EXPECT_EQ(store->path(), c.path);
+    }
+    EXPECT_EQ(store->passage(), library->matn[1]);
+}
+
 TEST_F(HomeViewTest, AfterClearSearchReturnOpensNothing)
 {
     show();

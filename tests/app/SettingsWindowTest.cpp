@@ -1,10 +1,13 @@
 #include "CommandsFixture.h"
 
 #include "app/SettingsWindow.h"
+#include "screens/SettingsForm.h"
 #include "screens/SourcesView.h"
 #include "support/widgets/Screenshots.h"
 
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QSlider>
 #include <QTabBar>
 
 namespace {
@@ -41,12 +44,35 @@ TEST_F(SettingsWindowTest, HoldsBothTabsScrollingAndRebuiltInArabic)
     EXPECT_TRUE(alive.isNull());
 }
 
+// Escape closes the window as it closes a dialog, wherever the focus is in it.
+TEST_F(SettingsWindowTest, EscapeClosesIt)
+{
+    open();
+    const std::pair<const char*, std::function<QWidget*(SettingsWindow*)>> places[] = {
+        {"the key field", [](SettingsWindow* settings) -> QWidget* { return settings->form()->keyField(); }},
+        {"a slider", [](SettingsWindow* settings) -> QWidget* { return settings->form()->findChild<QSlider*>(); }},
+        {"the tabs", [](SettingsWindow* settings) -> QWidget* { return settings->tabBar(); }},
+    };
+    for (const auto& [name, place] : places) {
+        SCOPED_TRACE(name);
+        const QPointer<SettingsWindow> settings = app->showSettings();
+        activate(settings);
+        QWidget* focused = place(settings);
+        ASSERT_NE(focused, nullptr);
+        focused->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focused, Qt::Key_Escape);
+        settle();
+        EXPECT_TRUE(!settings || !settings->isVisible());
+        EXPECT_EQ(SettingsWindow::find(store()), nullptr);
+    }
+}
+
 TEST_F(SettingsWindowTest, Screenshots)
 {
     std::unique_ptr<StudyStore> study = startedStore();
     const QList<Screenshot> shots = takeScreenshots(QStringLiteral("settings-window"), [&] {
         return std::make_unique<SettingsWindow>(*study, noKey());
-    });
+    }, SettingsWindow::windowSize);
     ASSERT_EQ(shots.size(), 4);
     for (const Screenshot& shot : shots) {
         EXPECT_EQ(shot.image.size(), SettingsWindow::windowSize) << shot.suffix().toStdString();

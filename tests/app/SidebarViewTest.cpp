@@ -127,6 +127,43 @@ TEST_F(SidebarViewTest, EachRowActsAndThenCallsChosen)
     waitFor([&] { return chosen == 6; });
 }
 
+// Return or Enter on the current row acts as a click on it; the section
+// headers are passed over on the way.
+TEST_F(SidebarViewTest, ReturnOrEnterOnTheCurrentRowActsAsAClick)
+{
+    fill();
+    struct Case {
+        SidebarRow::Kind kind;
+        Qt::Key key;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {SidebarRow::Kind::continueReading, Qt::Key_Return, [&] { return store->path() == QList<Route>{Route::reader()}; }},
+        {SidebarRow::Kind::search, Qt::Key_Enter, [&] { return store->path().isEmpty(); }},
+        {SidebarRow::Kind::bookmark, Qt::Key_Return, [&] { return store->passage()->id == 2; }},
+        {SidebarRow::Kind::annotation, Qt::Key_Enter, [&] { return store->passage()->id == 3; }},
+    };
+    view->list()->setFocus(Qt::TabFocusReason);
+    int expectedChosen = 0;
+    for (const Case& c : cases) {
+        const QModelIndex row = find(c.kind);
+        ASSERT_TRUE(row.isValid());
+        // Down from the top, as the user goes.
+        view->list()->setCurrentIndex(view->model()->index(0));
+        while (view->list()->currentIndex() != row) {
+            const int before = view->list()->currentIndex().row();
+            QTest::keyClick(view->list(), Qt::Key_Down);
+            ASSERT_GT(view->list()->currentIndex().row(), before);
+            EXPECT_FALSE(view->list()->currentIndex().data(SidebarListModel::HeaderRole).toBool());
+        }
+        QTest::keyClick(view->list(), c.key);
+        waitFor([&] { return chosen == expectedChosen + 1; });
+        ++expectedChosen;
+        EXPECT_TRUE(c.done()) << int(c.kind);
+        settle();
+    }
+}
+
 TEST_F(SidebarViewTest, ASessionWhosePassageIsGoneStillCallsChosen)
 {
     ReadingSession gone;
