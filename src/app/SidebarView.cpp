@@ -5,6 +5,7 @@
 #include "state/StudyStore.h"
 #include "views/ArabicLabel.h"
 #include "views/Layouts.h"
+#include "views/PopupPlacement.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 
@@ -215,7 +216,7 @@ SidebarView::SidebarView(StudyStore& store, std::function<void()> chosen, QWidge
         if (row == nullptr)
             return;
         if (QMenu* menu = contextMenu(*row))
-            menu->popup(m_list->viewport()->mapToGlobal(point));
+            popUpInsideWindow(menu, m_list, m_list->viewport()->mapToGlobal(point));
     });
 
     for (const auto changed : {&StudyStore::passageChanged, &StudyStore::recentSearchesChanged,

@@ -7,12 +7,12 @@
 #include "reader/LinkStatus.h"
 #include "reader/ReaderState.h"
 #include "reader/SourceLabels.h"
-#include "views/ReferenceCaption.h"
 #include "state/AppLanguage.h"
 #include "state/ReaderPreferences.h"
 #include "state/SearchScope.h"
 #include "state/StudyStore.h"
 #include "views/Layouts.h"
+#include "views/ReferenceCaption.h"
 #include "views/TextStyles.h"
 
 #include <QHBoxLayout>
