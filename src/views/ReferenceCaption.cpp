@@ -26,6 +26,7 @@ ReferenceCaption::ReferenceCaption(const QString& title, const QString& citation
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setAccessibleName(text());
     TextStyles::apply(this, TextStyle::caption, !isLink());
+    measure();
     if (isLink()) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -53,13 +54,25 @@ QSize ReferenceCaption::sizeFor(const QString& text) const
     return {fontMetrics().horizontalAdvance(text) + 2 * padding, fontMetrics().height() + 2 * padding};
 }
 
-QSize ReferenceCaption::sizeHint() const { return sizeFor(text()); }
-
-QSize ReferenceCaption::minimumSizeHint() const
+void ReferenceCaption::measure()
 {
+    m_hint = sizeFor(text());
     // The citation whole, and of the title no more than its ellipsis.
     const QString least = m_title.isEmpty() ? text() : QStringLiteral("… ") + m_citation;
-    return sizeFor(least).boundedTo(sizeHint());
+    m_minimum = sizeFor(least).boundedTo(m_hint);
+}
+
+QSize ReferenceCaption::sizeHint() const { return m_hint; }
+
+QSize ReferenceCaption::minimumSizeHint() const { return m_minimum; }
+
+void ReferenceCaption::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        measure();
+        updateGeometry();
+    }
 }
 
 bool ReferenceCaption::event(QEvent* event)

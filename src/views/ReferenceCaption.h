@@ -33,6 +33,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -40,11 +41,16 @@ protected:
 
 private:
     QSize sizeFor(const QString& text) const;
+    void measure();
 
     QString m_title;
     QString m_citation;
     std::optional<QUrl> m_url;
     bool m_pressed = false;
+    // Measured once per font: a layout asks for them many times over, and
+    // each measure shapes the Arabic text anew.
+    QSize m_hint;
+    QSize m_minimum;
 };
 
 // The caption of a place of a source, a link only when its address is a web page.
