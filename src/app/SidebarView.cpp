@@ -6,6 +6,7 @@
 #include "views/ArabicLabel.h"
 #include "views/Layouts.h"
 #include "views/RowKeys.h"
+#include "views/PopupPlacement.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 
@@ -219,7 +220,7 @@ SidebarView::SidebarView(StudyStore& store, std::function<void()> chosen, QWidge
         if (row == nullptr)
             return;
         if (QMenu* menu = contextMenu(*row))
-            menu->popup(m_list->viewport()->mapToGlobal(point));
+            popUpInsideWindow(menu, m_list, m_list->viewport()->mapToGlobal(point));
     });
 
     for (const auto changed : {&StudyStore::passageChanged, &StudyStore::recentSearchesChanged,

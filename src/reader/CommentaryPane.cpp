@@ -12,6 +12,7 @@
 #include "state/SearchScope.h"
 #include "state/StudyStore.h"
 #include "views/Layouts.h"
+#include "views/ReferenceCaption.h"
 #include "views/TextStyles.h"
 
 #include <QHBoxLayout>
@@ -283,16 +284,8 @@ CommentaryUnitRow* CommentaryPane::makeRow(const Commentary& unit, QWidget* pare
         row->setSpacing(8);
         QWidget* reference = SourceLabels::reference(m_store, unit.sourceID, unit.citation(), header);
         reference->setObjectName(QStringLiteral("reference"));
-        // A caption without a link wraps and asks for little width: beside a
-        // stretch it would wrap long before the row is full, so it takes the
-        // free width itself, its words on the leading side as a link's are.
-        if (auto* caption = qobject_cast<QLabel*>(reference)) {
-            caption->setAlignment(leadingEdge(header->layoutDirection()) | Qt::AlignVCenter);
-            row->addWidget(reference, 1, Qt::AlignVCenter);
-        } else {
-            row->addWidget(reference, 0, Qt::AlignVCenter);
-            row->addStretch(1);
-        }
+        row->addWidget(reference, 0, Qt::AlignVCenter);
+        row->addStretch(1);
         QLabel* status = plainTextLabel(L(LinkStatus::label(unit)), header);
         status->setObjectName(QStringLiteral("linkStatus"));
         TextStyles::apply(status, TextStyle::caption2, true);

@@ -5,12 +5,11 @@
 #include "views/ArabicLabel.h"
 #include "views/ExternalLinks.h"
 #include "views/Layouts.h"
+#include "views/PopupPlacement.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -90,14 +89,8 @@ void LinkInfoButton::showPopup()
     m_popup->setLayoutDirection(layoutDirection());
     const QSize size(LinkInfoPopup::popupWidth, m_popup->heightForWidth(LinkInfoPopup::popupWidth));
     m_popup->resize(size);
-    QPoint below = mapToGlobal(QPoint(isRightToLeft() ? width() - size.width() : 0, height()));
-    if (const QScreen* screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        below.setX(std::clamp(below.x(), available.left(), std::max(available.left(), available.right() - size.width())));
-        if (below.y() + size.height() > available.bottom())
-            below.setY(std::max(available.top(), mapToGlobal(QPoint(0, 0)).y() - size.height()));
-    }
-    m_popup->move(below);
+    // Below the button, or above it near the window's bottom, inside the window.
+    placePopup(m_popup, this, rect());
     m_popup->show();
 }
 

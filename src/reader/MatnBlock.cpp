@@ -9,10 +9,10 @@
 #include "state/StudyStore.h"
 #include "views/ArabicLabel.h"
 #include "views/Layouts.h"
+#include "views/ReferenceCaption.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -60,7 +60,8 @@ MatnBlock::MatnBlock(StudyStore& store, ReaderState& state, const ReadingActionD
     m_noteText = plainTextLabel(QString(), m_note);
     m_noteText->setWordWrap(true);
     TextStyles::apply(m_noteText, TextStyle::callout, true);
-    alignNote();
+    // The note is library text: it stands by its own script beside its symbol.
+    alignByOwnDirection(m_noteText);
     noteRow->addWidget(m_noteIcon, 0, Qt::AlignTop);
     noteRow->addWidget(m_noteText, 1);
     m_noteIcon->setPixmap(Symbols::icon(QStringLiteral("text.badge.exclamationmark")).pixmap(noteIconSize));
@@ -214,21 +215,8 @@ void MatnBlock::rebuildReference()
     QWidget* reference = SourceLabels::reference(m_store, m_passage->citationSourceID, m_passage->citation(), m_content);
     reference->setObjectName(QStringLiteral("matnReference"));
     m_reference = reference;
-    m_column->addWidget(reference);
+    // At the interface's leading side, as the rest of the block's own lines.
+    m_column->addWidget(reference, 0, Qt::AlignLeading);
     // Shown now, not in a later turn of the loop: the block's height counts it at once.
     reference->show();
-}
-
-void MatnBlock::changeEvent(QEvent* event)
-{
-    Paper::changeEvent(event);
-    // The note starts at the interface's leading edge, next to its symbol,
-    // whatever the direction of its own words.
-    if (event->type() == QEvent::LayoutDirectionChange)
-        alignNote();
-}
-
-void MatnBlock::alignNote()
-{
-    m_noteText->setAlignment(leadingEdge(layoutDirection()) | Qt::AlignVCenter);
 }

@@ -55,9 +55,6 @@ public:
     // The padded content, at most the maximum width.
     QWidget* content() const { return m_content; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void follow();
     EntryText* makeMatnText();
@@ -67,7 +64,6 @@ private:
     void dropKept();
     void rebuildHeading();
     void rebuildReference();
-    void alignNote();
 
     StudyStore& m_store;
     ReaderState& m_state;

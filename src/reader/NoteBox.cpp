@@ -5,6 +5,8 @@
 #include "settings/AppLanguage.h"
 #include "settings/Defaults.h"
 #include "views/ArabicLabel.h"
+#include "views/Layouts.h"
+#include "views/PopupPlacement.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 
@@ -16,11 +18,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -104,8 +108,8 @@ QRectF noteBoxRect(qreal width, qreal height, qreal x, qreal y, QPointF drag, QS
 }
 
 NoteBox::NoteBox(const NoteDraft& draft, AnnotationStore& annotations, Defaults& defaults, const QString& fontName,
-                 QWidget* area)
-    : QFrame(area), m_draft(draft), m_annotations(annotations), m_defaults(defaults)
+                 QWidget* area, const std::optional<QRect>& anchor)
+    : QFrame(area), m_draft(draft), m_annotations(annotations), m_defaults(defaults), m_anchor(anchor)
 {
     setObjectName(QStringLiteral("noteBox"));
     setLayoutDirection(QGuiApplication::layoutDirection());
@@ -142,13 +146,9 @@ NoteBox::NoteBox(const NoteDraft& draft, AnnotationStore& annotations, Defaults&
     connect(closeButton, &QToolButton::clicked, this, &NoteBox::close);
     headerRow->addWidget(closeButton);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setFixedHeight(1);
-    QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::WindowText, separatorColour(dividerPalette));
-    divider->setPalette(dividerPalette);
+    // Faint, from the palette at each paint, so it follows the appearance.
+    QFrame* divider = horizontalDivider(this);
+    divider->setObjectName(QStringLiteral("noteBoxDivider"));
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 12, 12, 12);
@@ -159,15 +159,18 @@ NoteBox::NoteBox(const NoteDraft& draft, AnnotationStore& annotations, Defaults&
     TextStyles::apply(quote, TextStyle::body, true);
     body->addWidget(quote);
 
-    m_editor = new QPlainTextEdit(this);
+    // Each paragraph of the note stands by its own script: an Arabic line at
+    // the right, an English one at the left, in either interface.
+    m_editor = new QTextEdit(this);
     m_editor->setObjectName(QStringLiteral("noteEditor"));
+    m_editor->setAcceptRichText(false);
     m_editor->setPlainText(m_draft.text);
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setTabChangesFocus(true);
     TextStyles::apply(m_editor, TextStyle::body);
     m_editor->document()->setDocumentMargin(6);
     m_editor->installEventFilter(this);
-    connect(m_editor, &QPlainTextEdit::textChanged, this, &NoteBox::textChanged);
+    connect(m_editor, &QTextEdit::textChanged, this, &NoteBox::textChanged);
     body->addWidget(m_editor, 1);
 
     m_error = new QLabel(this);
@@ -209,14 +212,14 @@ NoteBox::NoteBox(const NoteDraft& draft, AnnotationStore& annotations, Defaults&
 }
 
 NoteBox* NoteBox::open(const NoteDraft& draft, AnnotationStore& annotations, Defaults& defaults,
-                       const QString& fontName, QWidget* area)
+                       const QString& fontName, QWidget* area, const std::optional<QRect>& anchor)
 {
     for (NoteBox* old : area->findChildren<NoteBox*>(Qt::FindDirectChildrenOnly)) {
         old->m_closed = true;
         old->hide();
         old->deleteLater();
     }
-    auto* box = new NoteBox(draft, annotations, defaults, fontName, area);
+    auto* box = new NoteBox(draft, annotations, defaults, fontName, area, anchor);
     box->show();
     box->raise();
     return box;
@@ -225,7 +228,25 @@ NoteBox* NoteBox::open(const NoteDraft& draft, AnnotationStore& annotations, Def
 void NoteBox::textChanged()
 {
     m_draft.text = m_editor->toPlainText();
+    followTextDirection();
     m_save->setEnabled(!m_draft.text.trimmed().isEmpty());
+}
+
+void NoteBox::followTextDirection()
+{
+    // Until the note has a letter of its own, the caret waits at the
+    // interface's side; then each paragraph follows its first letter.
+    QTextDocument* document = m_editor->document();
+    QTextOption option = document->defaultTextOption();
+    const bool lettered = std::any_of(m_draft.text.cbegin(), m_draft.text.cend(), [](QChar c) {
+        const QChar::Direction direction = c.direction();
+        return direction == QChar::DirL || direction == QChar::DirR || direction == QChar::DirAL;
+    });
+    const Qt::LayoutDirection wanted = lettered ? Qt::LayoutDirectionAuto : layoutDirection();
+    if (option.textDirection() == wanted)
+        return;
+    option.setTextDirection(wanted);
+    document->setDefaultTextOption(option);
 }
 
 void NoteBox::save()
@@ -275,9 +296,20 @@ void NoteBox::close()
 void NoteBox::place()
 {
     const QWidget* area = parentWidget();
-    const qreal x = storedReal(m_defaults, xKey);
-    const qreal y = storedReal(m_defaults, yKey);
-    setGeometry(noteBoxRect(area->width(), area->height(), x, y, m_drag, m_size).toRect());
+    if (!m_anchor) {
+        const qreal x = storedReal(m_defaults, xKey);
+        const qreal y = storedReal(m_defaults, yKey);
+        setGeometry(noteBoxRect(area->width(), area->height(), x, y, m_drag, m_size).toRect());
+        return;
+    }
+    const QRect inside = area->rect().adjusted(int(inset), int(inset), -int(inset), -int(inset));
+    const QRect byWords = popupRect(*m_anchor, m_size.toSize(), inside, Qt::AlignHCenter);
+    // A drag moves it from there, never out of the area: the same clamping
+    // as a box placed from the stored position, from the area's bottom-left.
+    const QPointF moved = m_moved + m_drag;
+    const qreal x = byWords.left() + moved.x();
+    const qreal y = area->height() - byWords.bottom() - 1 - moved.y();
+    setGeometry(noteBoxRect(area->width(), area->height(), x, y, {}, m_size).toRect());
 }
 
 void NoteBox::dragMoved(QPointF translation)
@@ -288,10 +320,15 @@ void NoteBox::dragMoved(QPointF translation)
 
 void NoteBox::dragEnded(QPointF translation)
 {
-    // Stored as dragged; only the shown position is kept inside the area.
-    m_defaults.setValue(xKey, storedReal(m_defaults, xKey) + translation.x());
-    m_defaults.setValue(yKey, storedReal(m_defaults, yKey) - translation.y());
     m_drag = {};
+    if (m_anchor) {
+        // Moved from the words of this note only: the next opens by its own.
+        m_moved += translation;
+    } else {
+        // Stored as dragged; only the shown position is kept inside the area.
+        m_defaults.setValue(xKey, storedReal(m_defaults, xKey) + translation.x());
+        m_defaults.setValue(yKey, storedReal(m_defaults, yKey) - translation.y());
+    }
     place();
 }
 

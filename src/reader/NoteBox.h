@@ -4,13 +4,16 @@
 
 #include <QFrame>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
+
+#include <optional>
 
 class AnnotationStore;
 class Defaults;
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 
 // Where the note box stands in an area W × H: x from the left edge and y from
@@ -20,23 +23,28 @@ class QPushButton;
 QRectF noteBoxRect(qreal width, qreal height, qreal x, qreal y, QPointF drag, QSizeF size);
 
 // The floating panel in which a note is written or edited, over the whole of
-// the reader. Its header drags it; where it was left is kept across launches
-// in "noteBoxX" and "noteBoxY". It closes itself when done and says so.
+// the reader. It opens beside the words it is about, when they are on screen
+// (anchor, in the area's coordinates), as a popover does: below them, or above
+// them where there is no room below, inside the area. Its header drags it. A
+// box without words in sight opens at the place kept across launches in
+// "noteBoxX" and "noteBoxY", which dragging such a box moves. It closes itself
+// when done and says so.
 class NoteBox : public QFrame {
     Q_OBJECT
 public:
     static inline const QSizeF defaultSize{340, 270};
 
     NoteBox(const NoteDraft& draft, AnnotationStore& annotations, Defaults& defaults, const QString& fontName,
-            QWidget* area);
+            QWidget* area, const std::optional<QRect>& anchor = std::nullopt);
 
     // Opens a box for the draft over the area in place of the one it holds,
     // whose unsaved text is dropped.
     static NoteBox* open(const NoteDraft& draft, AnnotationStore& annotations, Defaults& defaults,
-                         const QString& fontName, QWidget* area);
+                         const QString& fontName, QWidget* area, const std::optional<QRect>& anchor = std::nullopt);
 
     const NoteDraft& draft() const { return m_draft; }
-    QPlainTextEdit* editor() const { return m_editor; }
+    const std::optional<QRect>& anchor() const { return m_anchor; }
+    QTextEdit* editor() const { return m_editor; }
     QPushButton* saveButton() const { return m_save; }
     // Null for a new note.
     QPushButton* deleteButton() const { return m_delete; }
@@ -62,6 +70,7 @@ protected:
 private:
     void place();
     void textChanged();
+    void followTextDirection();
     void dragMoved(QPointF translation);
     void dragEnded(QPointF translation);
     void showFailure(bool stored);
@@ -72,9 +81,12 @@ private:
     Defaults& m_defaults;
     QSizeF m_size = defaultSize;
     QPointF m_drag;
+    std::optional<QRect> m_anchor;
+    // Where drags have moved an anchored box from its place by the words.
+    QPointF m_moved;
     QWidget* m_header = nullptr;
     QLabel* m_handle = nullptr;
-    QPlainTextEdit* m_editor = nullptr;
+    QTextEdit* m_editor = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_delete = nullptr;
     QLabel* m_error = nullptr;

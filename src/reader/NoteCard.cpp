@@ -48,9 +48,8 @@ NoteCard::NoteCard(const AnnotationMark& note, bool showQuote, const QString& fo
     text->setObjectName(QStringLiteral("noteText"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
-    // The interface's leading edge, not the note's own: an English note in an
-    // Arabic card starts at the right like the rest of the card.
-    text->setAlignment(leadingEdge(layoutDirection()) | Qt::AlignTop);
+    text->setAlignment(Qt::AlignTop);
+    alignByOwnDirection(text);
     // The whole card is the button.
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     TextStyles::apply(text, TextStyle::callout);

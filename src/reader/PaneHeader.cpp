@@ -8,6 +8,7 @@
 #include "state/StudyStore.h"
 #include "views/Layouts.h"
 #include "views/Symbols.h"
+#include "views/TextElision.h"
 #include "views/TextStyles.h"
 
 #include <QHBoxLayout>
@@ -53,10 +54,19 @@ public:
 
     QSize minimumSizeHint() const override
     {
-        const int cut = fontMetrics().horizontalAdvance(text()) - fontMetrics().horizontalAdvance(QStringLiteral("…"));
+        const int cut = fontMetrics().horizontalAdvance(title()) - fontMetrics().horizontalAdvance(QStringLiteral("…"));
         QSize hint = sizeHint();
         hint.setWidth(hint.width() - std::max(cut, 0));
         return hint;
+    }
+
+    // The title as drawn at the present width.
+    QString shownTitle() const
+    {
+        const int missing = sizeHint().width() - width();
+        if (missing <= 0)
+            return title();
+        return TextElision::atEnd(title(), fontMetrics(), fontMetrics().horizontalAdvance(title()) - missing);
     }
 
 protected:
@@ -65,12 +75,13 @@ protected:
         QStylePainter painter(this);
         QStyleOptionToolButton option;
         initStyleOption(&option);
-        const int missing = sizeHint().width() - width();
-        if (missing > 0)
-            option.text = fontMetrics().elidedText(text(), Qt::ElideRight,
-                                                   fontMetrics().horizontalAdvance(text()) - missing);
+        option.text = menuText(shownTitle());
         painter.drawComplexControl(QStyle::CC_ToolButton, option);
     }
+
+private:
+    // The title as drawn, its "&" no longer doubled.
+    QString title() const { return text().replace(QStringLiteral("&&"), QStringLiteral("&")); }
 };
 
 } // namespace
@@ -119,6 +130,8 @@ PaneHeader::PaneHeader(StudyStore& store, ReaderState& state, QString paneID, QW
     panesChanged();
     rebuildMenu();
 }
+
+QString PaneHeader::shownTitle() const { return static_cast<const TitleButton*>(m_menuButton)->shownTitle(); }
 
 void PaneHeader::panesChanged() { m_unpin->setVisible(m_state.panes().size() >= 2); }
 

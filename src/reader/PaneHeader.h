@@ -29,6 +29,9 @@ public:
     // "pane-<id>": the instant-popup menu button titled with the source's title.
     QToolButton* menuButton() const { return m_menuButton; }
     QMenu* menu() const { return m_menu; }
+    // The source's title as the menu button draws it: cut at its own end where
+    // the header is too narrow for it.
+    QString shownTitle() const;
     // The tone dot; none for a commentary without a tone.
     QWidget* toneDot() const { return m_dot; }
 

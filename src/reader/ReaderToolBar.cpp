@@ -10,6 +10,7 @@
 #include "views/AppearanceMenu.h"
 #include "views/ExternalLinks.h"
 #include "views/Layouts.h"
+#include "views/PopupPlacement.h"
 #include "views/Symbols.h"
 #include "views/TextControls.h"
 #include "views/TextStyles.h"
@@ -230,11 +231,8 @@ void ReaderToolBar::followTextSettings()
     layout->addWidget(new TextControls(*m_store.preferences(), popup));
     popup->setFixedWidth(textPopupWidth);
     popup->adjustSize();
-    // Hangs from the button's bottom edge.
-    QPoint at = m_text->mapToGlobal(QPoint(0, m_text->height()));
-    if (layoutDirection() == Qt::RightToLeft)
-        at.rx() += m_text->width() - popup->width();
-    popup->move(at);
+    // Hangs from the button's bottom edge, inside the window.
+    placePopup(popup, m_text, m_text->rect());
     popup->installEventFilter(this);
     m_textPopup = popup;
     popup->show();

@@ -4,11 +4,13 @@
 #include "reader/CommentaryPane.h"
 #include "reader/FocusedUnitScroller.h"
 #include "reader/MatnBlock.h"
+#include "reader/NoteAnchor.h"
 #include "reader/NoteBox.h"
 #include "reader/PaneHeader.h"
 #include "reader/PaneScrollBar.h"
 #include "reader/PaneSplit.h"
 #include "reader/Paper.h"
+#include "reader/PaperGutter.h"
 #include "reader/ReaderArrowKeys.h"
 #include "reader/ReaderState.h"
 #include "reader/ReaderToolBar.h"
@@ -301,6 +303,7 @@ QWidget* ReaderView::makeColumn(const QString& pane)
 
     new ReadingPositionTracker(area, pane, m_store);
     new FocusedUnitScroller(area, pane, m_store, FocusedUnitScroller::Placement::centre);
+    new PaperGutter(area);
     m_column = area;
     m_paneAreas.append(area);
     return area;
@@ -424,7 +427,7 @@ void ReaderView::followDraft()
     if (m_noteBox && m_noteBox->draft().id == draft->id)
         return;
     NoteBox* box = NoteBox::open(*draft, *m_store.annotations(), m_defaults,
-                                 m_store.preferences()->configuration().fontName, this);
+                                 m_store.preferences()->configuration().fontName, this, NoteAnchor::find(*this, *draft));
     m_noteBox = box;
     connect(box, &NoteBox::closed, this, [this, box] {
         if (m_noteBox == box)

@@ -2,6 +2,7 @@
 
 #include "reader/CommentarySource.h"
 #include "state/AppAppearance.h"
+#include "views/PopupPlacement.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -24,7 +25,9 @@ ReadingTextView::ReadingTextView(const CommentarySource& commentaries, QWidget* 
     : QTextEdit(parent), m_commentaries(commentaries)
 {
     setReadOnly(true);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selected with the mouse; the keys still select all and copy. Keyboard
+    // selection would give a text that cannot be typed in a blinking caret.
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
     setUndoRedoEnabled(false);
     setAcceptRichText(false);
     setTabChangesFocus(true);
@@ -323,7 +326,7 @@ void ReadingTextView::popUp(QMenu* menu, const QPoint& globalPosition)
     if (m_menu)
         m_menu->close();
     m_menu = menu;
-    menu->popup(globalPosition);
+    popUpInsideWindow(menu, this, globalPosition);
 }
 
 void ReadingTextView::mousePressEvent(QMouseEvent* event)

@@ -17,11 +17,12 @@ QString paneTitle(const StudyStore& store, const QString& sourceID)
     return source ? source->title : sourceID;
 }
 
-QWidget* reference(const StudyStore& store, const QString& sourceID, const QString& citation, QWidget* parent)
+ReferenceCaption* reference(const StudyStore& store, const QString& sourceID, const QString& citation,
+                            QWidget* parent)
 {
     const std::optional<BookSource> source = store.source(sourceID);
     const QString title = source ? source->title : QString();
-    return referenceCaption(title + QLatin1Char(' ') + citation, source ? source->url : std::nullopt, parent);
+    return referenceCaption(title, citation, source ? source->url : std::nullopt, parent);
 }
 
 } // namespace SourceLabels

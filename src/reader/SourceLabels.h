@@ -3,6 +3,7 @@
 #include <QString>
 
 class QWidget;
+class ReferenceCaption;
 class StudyStore;
 
 // How the reader names a source: library text, shown as written.
@@ -15,7 +16,7 @@ QString title(const StudyStore& store, const QString& sourceID);
 QString paneTitle(const StudyStore& store, const QString& sourceID);
 // The caption of a printed place of the source: its title, a space and the
 // citation ("3:120"); a link to the source's web address when it has one.
-QWidget* reference(const StudyStore& store, const QString& sourceID, const QString& citation,
+ReferenceCaption* reference(const StudyStore& store, const QString& sourceID, const QString& citation,
                    QWidget* parent = nullptr);
 
 } // namespace SourceLabels

@@ -217,19 +217,9 @@ void BookPageView::showReference()
         return;
     const Commentary& unit = shown().unit;
     const std::optional<BookSource> source = m_store.source(unit.sourceID);
-    QWidget* line = referenceCaption(unit.title + QLatin1Char(' ') + unit.citation(), source ? source->url : std::nullopt);
+    ReferenceCaption* line = referenceCaption(unit.title, unit.citation(), source ? source->url : std::nullopt);
     line->setObjectName(QStringLiteral("referenceLine"));
-    if (auto* label = qobject_cast<QLabel*>(line)) {
-        // A wrapped label held at its size hint is narrower than its text and
-        // shorter than its lines: across the column it wraps only where the
-        // column ends. Its text keeps to the interface's leading side whatever
-        // script the title starts with.
-        const Qt::Alignment leading = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-        label->setAlignment(leading | Qt::AlignAbsolute | Qt::AlignVCenter);
-        m_referenceHolder->addWidget(label);
-    } else {
-        m_referenceHolder->addWidget(line, 0, Qt::AlignLeading);
-    }
+    m_referenceHolder->addWidget(line, 0, Qt::AlignLeading);
 }
 
 void BookPageView::showText()

@@ -19,17 +19,21 @@ QWidget* sourceRow(const BookSource& source, QWidget* parent)
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(4);
 
+    // The source's own words stand by their script; the link is the interface's.
     QLabel* title = plainLabel(source.title, row);
     title->setWordWrap(true);
+    alignByOwnDirection(title);
     TextStyles::apply(title, TextStyle::headline);
     layout->addWidget(title);
     QLabel* author = plainLabel(source.author, row);
     author->setWordWrap(true);
+    alignByOwnDirection(author);
     TextStyles::apply(author, TextStyle::body, true);
     layout->addWidget(author);
     if (!source.note.isEmpty()) {
         QLabel* note = plainLabel(source.note, row);
         note->setWordWrap(true);
+        alignByOwnDirection(note);
         TextStyles::apply(note, TextStyle::caption, true);
         layout->addWidget(note);
     }

@@ -451,7 +451,12 @@ void WordStudyView::render()
             auto* rowLayout = new QVBoxLayout(row);
             rowLayout->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
             rowLayout->setSpacing(10);
-            auto* line = new QHBoxLayout;
+            // The headword begins the entry at the right, as its text below
+            // does, in either interface; its reference stands at the left.
+            auto* lineHolder = new QWidget;
+            lineHolder->setLayoutDirection(Qt::LeftToRight);
+            auto* line = new QHBoxLayout(lineHolder);
+            line->setContentsMargins(0, 0, 0, 0);
             QLabel* caption = plainTextLabel(StringTable::dictionaryTitle.toString() + QLatin1Char(' ') +
                                          numbers.toString(entry.volume) + QLatin1Char(':') +
                                          numbers.toString(entry.page));
@@ -463,7 +468,7 @@ void WordStudyView::render()
             line->addWidget(caption, 0, Qt::AlignBaseline);
             line->addStretch(1);
             line->addWidget(headword, 0, Qt::AlignBaseline);
-            rowLayout->addLayout(line);
+            rowLayout->addWidget(lineHolder);
             rowLayout->addWidget(readingText(entry.text, std::nullopt, std::nullopt, configuration));
             layout->addWidget(row);
             layout->addWidget(indentedDivider());

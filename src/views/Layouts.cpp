@@ -42,6 +42,12 @@ void layOutUpwardNow(QWidget* widget)
         QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
 }
 
+void alignByOwnDirection(QLabel* label)
+{
+    // A plain-text label turns a relative alignment by its text's direction.
+    label->setAlignment(Qt::AlignLeading | (label->alignment() & Qt::AlignVertical_Mask));
+}
+
 QLabel* plainTextLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(parent);

@@ -29,6 +29,12 @@ void layOutUpwardNow(QWidget* widget);
 // interface.
 Qt::Alignment leadingEdge(Qt::LayoutDirection direction);
 
+// Aligns a label's text by the direction of the text itself (its first
+// letter): Arabic content at the right, English at the left, in either
+// interface. For library and user text; interface labels keep to
+// leadingEdge(). Keeps the label's vertical alignment.
+void alignByOwnDirection(QLabel* label);
+
 // A label that shows library or user text as it is: plain text, never rich.
 QLabel* plainTextLabel(const QString& text, QWidget* parent = nullptr);
 

@@ -122,7 +122,7 @@ const QList<Entry>& table()
         {QStringLiteral("book.closed"), QStringLiteral("documentation")},
         {QStringLiteral("book.fill"), QStringLiteral("documentation")},
         {QStringLiteral("bookmark"), QStringLiteral("bookmarks")},
-        {QStringLiteral("bookmark.fill"), QStringLiteral("bookmarks")},
+        {QStringLiteral("bookmark.fill"), QString()},
         {QStringLiteral("bookmark.slash"), QStringLiteral("bookmark-remove")},
         {QStringLiteral("books.vertical"), QStringLiteral("folder-library")},
         {QStringLiteral("character.book.closed"), QStringLiteral("accessories-dictionary-symbolic")},

@@ -36,7 +36,7 @@
 #include <QJsonDocument>
 #include <QInputMethodEvent>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -306,7 +306,7 @@ TEST_P(MainRoadTest, FromTheFirstRunThroughTheReaderAndTheChatToARestart)
     rightClick(matnText(), pointOf(matnText(), QStringLiteral("الحدث")));
     choose(matnText()->openMenu(), QStringLiteral("Add Note…"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return reader()->noteBox() && reader()->noteBox()->isVisible(); }, 5000));
-    auto* editor = reader()->noteBox()->findChild<QPlainTextEdit*>(QStringLiteral("noteEditor"));
+    auto* editor = reader()->noteBox()->findChild<QTextEdit*>(QStringLiteral("noteEditor"));
     ASSERT_NE(editor, nullptr);
     editor->setFocus();
     type(editor, noteText);

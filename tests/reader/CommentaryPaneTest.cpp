@@ -21,6 +21,7 @@
 #include "views/ArabicLabel.h"
 #include "views/ExternalLinks.h"
 #include "views/Layouts.h"
+#include "views/ReferenceCaption.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -203,7 +204,7 @@ TEST_F(CommentaryPaneTest, RowsShowTheVisibleUnitsWithDividersBetweenThem)
     EXPECT_TRUE(note->text().startsWith(QStringLiteral("Source pagination jumps from 1:31 to 1:33;")));
     EXPECT_LT(note->mapTo(pane.get(), QPoint()).y(), rows[0]->y());
 
-    const auto* reference = rows[0]->findChild<QLabel*>(QStringLiteral("reference"));
+    const auto* reference = rows[0]->findChild<ReferenceCaption*>(QStringLiteral("reference"));
     ASSERT_NE(reference, nullptr);
     EXPECT_EQ(reference->text(), QStringLiteral("شرح كوينور 1:31"));
     EXPECT_EQ(rows[0]->findChild<QLabel*>(QStringLiteral("linkStatus"))->text(), QStringLiteral("Source checked"));
@@ -229,9 +230,10 @@ TEST_F(CommentaryPaneTest, AReferenceWithoutAnAddressKeepsToOneLineWhileTheRowHa
     openWith({linkedUnit(1, QStringLiteral("source-checked"))});
     auto pane = paneOf(quenor);
     ASSERT_EQ(pane->rows().size(), 1);
-    const auto* reference = pane->rows()[0]->findChild<QLabel*>(QStringLiteral("reference"));
+    const auto* reference = pane->rows()[0]->findChild<ReferenceCaption*>(QStringLiteral("reference"));
     ASSERT_NE(reference, nullptr);
     EXPECT_LT(reference->height(), 2 * reference->fontMetrics().lineSpacing());
+    EXPECT_EQ(reference->shownText(), reference->text());
 }
 
 TEST_F(CommentaryPaneTest, TheReferenceLinksToTheSourceOnlyForAWebAddress)
@@ -253,17 +255,11 @@ TEST_F(CommentaryPaneTest, TheReferenceLinksToTheSourceOnlyForAWebAddress)
         library->sourceList[1].title = QStringLiteral("Sharh & Notes");
         library->sourceList[1].url = *row.url ? std::optional<QUrl>(QUrl(QString::fromUtf8(row.url))) : std::nullopt;
         store = startedStore();
-        std::unique_ptr<QWidget> caption(SourceLabels::reference(*store, row.source, QStringLiteral("3:120")));
+        std::unique_ptr<ReferenceCaption> caption(SourceLabels::reference(*store, row.source, QStringLiteral("3:120")));
+        EXPECT_EQ(caption->isLink(), row.link) << row.name;
+        EXPECT_EQ(caption->text(), row.text) << row.name;
         if (row.link) {
-            auto* link = qobject_cast<LinkButton*>(caption.get());
-            ASSERT_NE(link, nullptr) << row.name;
-            EXPECT_EQ(link->text(), QStringLiteral("Sharh && Notes 3:120")) << row.name;
-            EXPECT_EQ(link->url(), QUrl(QString::fromUtf8(row.url))) << row.name;
-        } else {
-            auto* label = qobject_cast<QLabel*>(caption.get());
-            ASSERT_NE(label, nullptr) << row.name;
-            EXPECT_EQ(label->text(), row.text) << row.name;
-            EXPECT_EQ(label->textFormat(), Qt::PlainText) << row.name;
+            EXPECT_EQ(caption->url(), QUrl(QString::fromUtf8(row.url))) << row.name;
         }
     }
 }

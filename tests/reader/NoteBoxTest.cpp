@@ -1,12 +1,16 @@
 #include "reader/NoteBox.h"
 #include "state/AnnotationStore.h"
 #include "settings/Defaults.h"
+#include "state/AppAppearance.h"
 #include "support/widgets/Readability.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -252,4 +256,91 @@ TEST_F(NoteBoxTest, ASecondDraftReplacesTheBoxAndItsText)
     EXPECT_EQ(area.findChildren<NoteBox*>(), QList<NoteBox*>{second});
     EXPECT_EQ(second->editor()->toPlainText(), QStringLiteral("second"));
     EXPECT_TRUE(notes.all().isEmpty());
+}
+
+// Opened for words on screen, the box stands just below them, or just above
+// where there is no room below, inside the area and clear of the words.
+TEST_F(NoteBoxTest, OpensBesideItsWordsInsideTheArea)
+{
+    const QRect inside = area.rect().adjusted(8, 8, -8, -8);
+    const QList<QRect> anchors{
+        {300, 100, 120, 20}, {300, 500, 120, 20}, {2, 40, 60, 20},   {700, 300, 95, 24},
+        {10, 560, 780, 30},  {0, 0, 800, 40},     {350, 250, 80, 20}, {100, 200, 600, 90},
+    };
+    for (const QRect& words : anchors) {
+        SCOPED_TRACE(testing::Message() << words.x() << "," << words.y() << " " << words.width() << "x"
+                                        << words.height());
+        NoteBox* box = NoteBox::open(newDraft(), notes, defaults, QStringLiteral("Amiri"), &area, words);
+        const QRect placed = box->geometry();
+        EXPECT_TRUE(inside.contains(placed));
+        EXPECT_FALSE(placed.intersects(words));
+        const int gap = placed.top() > words.bottom() ? placed.top() - words.bottom() - 1
+                                                      : words.top() - placed.bottom() - 1;
+        EXPECT_EQ(gap, 4) << "next to the words";
+        EXPECT_TRUE(placed.left() <= words.right() && placed.right() >= words.left()) << "over or under them";
+    }
+    EXPECT_FALSE(defaults.contains(QStringLiteral("noteBoxX")));
+}
+
+// A drag moves the box from its words, for this note only.
+TEST_F(NoteBoxTest, DraggingABoxByItsWordsMovesThatBoxAlone)
+{
+    const QRect words(300, 100, 120, 20);
+    NoteBox* box = NoteBox::open(newDraft(), notes, defaults, QStringLiteral("Amiri"), &area, words);
+    const QPoint placed = box->pos();
+    const QPoint start(40, 10);
+    QTest::mousePress(box->header(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(box->header(), start + QPoint(30, 40));
+    QTest::mouseRelease(box->header(), Qt::LeftButton, {}, start);
+    EXPECT_EQ(box->pos(), placed + QPoint(30, 40));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("noteBoxX")));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("noteBoxY")));
+    NoteBox* next = NoteBox::open(newDraft(), notes, defaults, QStringLiteral("Amiri"), &area, words);
+    EXPECT_EQ(next->pos(), placed);
+}
+
+// The line under the header is a faint separator in either appearance, also
+// after the appearance changed under an open box.
+TEST_F(NoteBoxTest, TheHeaderDividerIsFaint)
+{
+    NoteBox* box = open(newDraft());
+    const QWidget* divider = box->findChild<QWidget*>(QStringLiteral("noteBoxDivider"));
+    ASSERT_NE(divider, nullptr);
+    for (const QPalette& palette : {AppAppearances::lightPalette(), AppAppearances::darkPalette()}) {
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents();
+        const QImage drawn = box->grab().toImage();
+        const qreal ratio = drawn.devicePixelRatio();
+        const QPoint middle = divider->mapTo(box, divider->rect().center());
+        const QColor line = drawn.pixelColor(middle * ratio);
+        const QColor paper = drawn.pixelColor((middle + QPoint(0, 4)) * ratio);
+        const int contrast = qAbs(line.lightness() - paper.lightness());
+        EXPECT_GT(contrast, 5) << "drawn";
+        EXPECT_LT(contrast, 70) << "faint, not the text colour";
+    }
+    QApplication::setPalette(AppAppearances::lightPalette());
+}
+
+// The note's own words stand by their script, whatever the interface: an
+// Arabic note at the right, an English one at the left; an empty box waits at
+// the interface's leading side.
+TEST_F(NoteBoxTest, TheEditorAlignsEachParagraphByItsScript)
+{
+    for (const Qt::LayoutDirection interface : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(interface == Qt::RightToLeft ? "arabic interface" : "english interface");
+        QGuiApplication::setLayoutDirection(interface);
+        NoteBox* box = open(newDraft());
+        QTextEdit* editor = box->editor();
+        const int middle = editor->viewport()->width() / 2;
+        EXPECT_EQ(editor->cursorRect().center().x() > middle, interface == Qt::RightToLeft) << "empty";
+
+        // Arabic letters cannot be typed by key name: the text is put in as a paste would.
+        editor->setPlainText(QStringLiteral("حاشية قصيرة\nA short gloss"));
+        const QTextBlock arabic = editor->document()->firstBlock();
+        const QTextBlock english = arabic.next();
+        EXPECT_GT(arabic.layout()->lineAt(0).naturalTextRect().left(), middle);
+        EXPECT_LT(english.layout()->lineAt(0).naturalTextRect().right(), middle);
+        box->close();
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }

@@ -110,6 +110,17 @@ TEST_F(ReaderToolBarTest, TheBookmarkOffersTheOppositeOfThePassagesState)
     bookmark->trigger();
     EXPECT_FALSE(store->savedIDs().contains(library->matn[0].id));
     EXPECT_EQ(bookmark->text(), QStringLiteral("Add Bookmark"));
+
+    // The symbol alone tells the two states apart, in either appearance.
+    for (const QPalette& palette : {AppAppearances::lightPalette(), AppAppearances::darkPalette()}) {
+        QApplication::setPalette(palette);
+        const QImage unsaved = bookmark->icon().pixmap(22).toImage();
+        bookmark->trigger();
+        const QImage saved = bookmark->icon().pixmap(22).toImage();
+        bookmark->trigger();
+        EXPECT_FALSE(saved.isNull());
+        EXPECT_NE(saved, unsaved);
+    }
 }
 
 TEST_F(ReaderToolBarTest, TheStepsFollowTheActiveTextThePassageAndTheCounts)

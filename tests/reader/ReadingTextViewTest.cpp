@@ -366,8 +366,7 @@ TEST(ReadingTextView, IsReadOnlyFramelessAndTransparent)
     ReadingTextView view;
     view.setInputs(commentaryInputs(), amiri);
     EXPECT_TRUE(view.isReadOnly());
-    EXPECT_TRUE(view.textInteractionFlags() & Qt::TextSelectableByKeyboard);
-    EXPECT_TRUE(view.textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(view.textInteractionFlags(), Qt::TextSelectableByMouse) << "no caret to move by keyboard";
     EXPECT_EQ(view.frameShape(), QFrame::NoFrame);
     EXPECT_EQ(view.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_FALSE(view.viewport()->autoFillBackground());
@@ -375,6 +374,30 @@ TEST(ReadingTextView, IsReadOnlyFramelessAndTransparent)
     view.setFocus();
     QTest::keyClicks(&view, QStringLiteral("abc"));
     EXPECT_EQ(view.document()->characterCount(), commentary.size() + 1);
+}
+
+// A click gives the text the focus for its keys, but draws no caret: there
+// is nothing to type in it.
+TEST(ReadingTextView, AClickLeavesNoBlinkingCaret)
+{
+    QWidget window;
+    auto* view = new ReadingTextView(&window);
+    view->setInputs(commentaryInputs(), amiri);
+    view->setGeometry(0, 0, 500, view->heightForWidth(500));
+    window.resize(500, view->height());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage before = view->viewport()->grab().toImage();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(250, 12));
+    ASSERT_TRUE(view->hasFocus());
+    EXPECT_TRUE(view->selectedRange().isEmpty());
+    EXPECT_EQ(view->viewport()->grab().toImage(), before);
+
+    // The keys that need no caret still work.
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view->selectedRange(), TextRange::between(0, commentary.size()));
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
 }
 
 // The matn on its paper above a commentary unit with a quotation, a note and a

@@ -2,6 +2,7 @@
 #include "reader/ReadingTextView.h"
 #include "screens/BookPageView.h"
 #include "views/ExternalLinks.h"
+#include "views/ReferenceCaption.h"
 #include "state/ReaderPreferences.h"
 #include "support/FakeLibraryStore.h"
 #include "support/widgets/Screenshots.h"
@@ -263,17 +264,15 @@ TEST_F(BookPageViewTest, ReferenceLineIsALinkOnlyForAWebAddress)
         ASSERT_EQ(line != nullptr, c.line);
         if (!line)
             continue;
-        auto* button = qobject_cast<LinkButton*>(line);
-        EXPECT_EQ(button != nullptr, c.link);
-        if (button) {
-            EXPECT_EQ(button->text(), QStringLiteral("شرح كوينور 1:30"));
-            button->click();
-            EXPECT_EQ(opened, QList<QUrl>{*c.url});
-        } else {
-            auto* label = qobject_cast<QLabel*>(line);
-            ASSERT_TRUE(label);
-            EXPECT_EQ(label->textFormat(), Qt::PlainText);
-            EXPECT_EQ(label->text(), QStringLiteral("شرح كوينور 1:30"));
+        auto* caption = qobject_cast<ReferenceCaption*>(line);
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->isLink(), c.link);
+        EXPECT_EQ(caption->text(), QStringLiteral("شرح كوينور 1:30"));
+        const qsizetype before = opened.size();
+        QTest::mouseClick(caption, Qt::LeftButton);
+        EXPECT_EQ(opened.size(), before + (c.link ? 1 : 0));
+        if (c.link) {
+            EXPECT_EQ(opened.last(), *c.url);
         }
     }
     EXPECT_EQ(opened.size(), 1) << "only the web address was opened";
@@ -288,10 +287,9 @@ TEST_F(BookPageViewTest, ALongReferenceLineIsShownWhole)
     page->resize(700, 600);
     page->show();
     settle();
-    auto* line = page->findChild<QLabel*>(QStringLiteral("referenceLine"));
+    auto* line = page->findChild<ReferenceCaption*>(QStringLiteral("referenceLine"));
     ASSERT_TRUE(line);
-    EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(line->text())) << "one line where it fits";
-    EXPECT_GE(line->height(), line->heightForWidth(line->width())) << "not cut at the top or bottom";
+    EXPECT_EQ(line->shownText(), line->text()) << "one line, whole, where it fits";
     const QImage drawn = line->grab().toImage();
     const QColor paper = drawn.pixelColor(drawn.width() - 1, 0);
     bool inkAtLeadingEdge = false;

@@ -2,10 +2,12 @@
 #include "screens/GroupedForm.h"
 #include "screens/SourcesView.h"
 #include "settings/AppLanguage.h"
+#include "support/widgets/Ink.h"
 #include "support/widgets/Screenshots.h"
 
 #include "views/ViewStore.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -135,6 +137,36 @@ TEST_F(SourcesViewTest, SourceRowsShowWhatIsStoredAndLinkOnlyWebAddresses)
     const QLabel* title = rows[0]->findChildren<QLabel*>().first();
     EXPECT_EQ(title->text(), QStringLiteral("<b>x</b>"));
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
+}
+
+// A source's own words stand by their script in either interface: an Arabic
+// title at the right, a Latin note at the left.
+TEST_F(SourcesViewTest, SourceTextsStandByTheirScript)
+{
+    study.setSources({source(QStringLiteral("quenor"), QStringLiteral("شرح كوينور"), std::nullopt,
+                             QStringLiteral("A note in English"))});
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "arabic interface" : "english interface");
+        SourcesView view(study, QLocale(QStringLiteral("en_US")));
+        view.setLayoutDirection(direction);
+        view.resize(560, 600);
+        view.show();
+        QCoreApplication::processEvents();
+        QLabel* title = nullptr;
+        QLabel* note = nullptr;
+        for (QLabel* label : view.findChildren<QLabel*>()) {
+            if (label->text() == QStringLiteral("شرح كوينور"))
+                title = label;
+            if (label->text() == QStringLiteral("A note in English"))
+                note = label;
+        }
+        ASSERT_TRUE(title && note);
+        const auto titleInk = inkColumns(*title);
+        const auto noteInk = inkColumns(*note);
+        ASSERT_TRUE(titleInk && noteInk);
+        EXPECT_GT(titleInk->first, title->width() / 2);
+        EXPECT_LT(noteInk->second, note->width() / 2);
+    }
 }
 
 TEST_F(SourcesViewTest, Screenshots)

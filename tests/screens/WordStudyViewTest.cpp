@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -163,6 +164,28 @@ TEST_F(WordStudyViewTest, FromTheReaderTheWordIsLookedUpWithoutTakingTheFocus)
     caption = sheet->results()->findChild<QLabel*>(QStringLiteral("entryCaption"));
     ASSERT_TRUE(caption);
     EXPECT_TRUE(caption->text().endsWith(QStringLiteral(" ٢:١٠١")));
+}
+
+// A headword begins its entry at the right, as its Arabic text below does,
+// in either interface.
+TEST_F(WordStudyViewTest, HeadwordsStandAtTheRightInEitherInterface)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "arabic interface" : "english interface");
+        QGuiApplication::setLayoutDirection(direction);
+        library->calls.clear();
+        open(QStringLiteral("الماء"), library->matn[1]);
+        ASSERT_TRUE(looked(QStringLiteral("roots")));
+        settle();
+        const QWidget* results = sheet->results();
+        const auto* headword = results->findChild<QLabel*>(QStringLiteral("headword"));
+        const auto* caption = results->findChild<QLabel*>(QStringLiteral("entryCaption"));
+        ASSERT_TRUE(headword && caption);
+        const int headwordRight = headword->mapTo(results, QPoint(headword->width(), 0)).x();
+        EXPECT_GT(headwordRight, results->width() - 40);
+        EXPECT_LT(caption->mapTo(results, QPoint()).x(), headword->mapTo(results, QPoint()).x());
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(WordStudyViewTest, QuickEditsMakeOneLookupOfTheLastText)

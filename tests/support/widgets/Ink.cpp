@@ -1,0 +1,34 @@
+#include "support/widgets/Ink.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QWidget>
+
+#include <cmath>
+
+std::optional<std::pair<int, int>> inkColumns(const QImage& image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    const QColor background = image.pixelColor(0, 0);
+    std::optional<std::pair<int, int>> columns;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (std::abs(image.pixelColor(x, y).lightness() - background.lightness()) <= 50)
+                continue;
+            columns = columns ? std::pair(columns->first, x) : std::pair(x, x);
+            break;
+        }
+    }
+    return columns;
+}
+
+std::optional<std::pair<int, int>> inkColumns(QWidget& widget)
+{
+    const QImage image = widget.grab().toImage();
+    const std::optional<std::pair<int, int>> columns = inkColumns(image);
+    if (!columns)
+        return columns;
+    const qreal ratio = image.devicePixelRatio();
+    return std::pair(int(columns->first / ratio), int(columns->second / ratio));
+}
