@@ -133,7 +133,7 @@ TEST(SidebarSections, LongTextsAreCutBeforeTheyAreLaidOut)
     for (const SidebarSection& section : sections.sliced(1)) {
         for (const SidebarRow& row : section.rows) {
             ++cut;
-            EXPECT_EQ(characterCount(row.title.chopped(1)), sidebarTitleCharacters);
+            EXPECT_EQ(characterCount(row.title.chopped(1)), row.lineLimit * sidebarLineCharacters);
             EXPECT_TRUE(book.startsWith(row.title.chopped(1)));
             EXPECT_TRUE(row.title.endsWith(QChar(0x2026)));
         }
