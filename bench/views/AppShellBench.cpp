@@ -10,6 +10,7 @@
 #include "app/SidebarView.h"
 #include "library/LibraryRepository.h"
 #include "settings/Defaults.h"
+#include "state/AnnotationStore.h"
 #include "state/StudyStore.h"
 #include "views/InterfaceLanguage.h"
 #include "views/PassageRow.h"
@@ -201,6 +202,37 @@ void SidebarRebuild500(benchmark::State& state)
 
 void SidebarRebuild500_reference(benchmark::State& state) { plainList(state, 500, {250, 800}); }
 
+// The sidebar with 30 notes, the most recent `firstNote` characters long:
+// rebuilt, laid out and drawn, as every passage step does.
+void sidebarWithNotes(benchmark::State& state, qsizetype firstNote)
+{
+    BenchStore made(std::nullopt);
+    const QString word = QStringLiteral("ويستحبّ ");
+    const AnnotationTarget target{QStringLiteral("passage"), 1};
+    for (int i = 30; i > 0; --i) {
+        const QString text = word.repeated((i == 1 ? firstNote : 140) / word.size());
+        if (!made.store->annotations()->addNote(target, 1, TextRange{0, 3}, QStringLiteral("قال"), text, TextPlace{})) {
+            state.SkipWithError("the note could not be added");
+            return;
+        }
+    }
+    SidebarView view(*made.store, {});
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.resize(ContentView::sidebarMaximum, 800);
+    view.show();
+    QCoreApplication::processEvents();
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        view.rebuild();
+        view.list()->doItemsLayout();
+        view.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void SidebarLongNote(benchmark::State& state) { sidebarWithNotes(state, 1024 * 1024); }
+void SidebarLongNote_reference(benchmark::State& state) { sidebarWithNotes(state, 140); }
+
 void LanguageSwitch(benchmark::State& state)
 {
     BenchStore made(libraryPath(true).value_or(*LibraryRepository::bundledURL()));
@@ -324,5 +356,7 @@ BENCHMARK(ChapterLayout100)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChapterLayout100_reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(SidebarRebuild500)->Unit(benchmark::kMillisecond);
 BENCHMARK(SidebarRebuild500_reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(SidebarLongNote)->Unit(benchmark::kMillisecond);
+BENCHMARK(SidebarLongNote_reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(LanguageSwitch)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadingMemory200)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);

@@ -463,8 +463,6 @@ void HomeView::buildResults()
                 label->setAttribute(Qt::WA_TransparentForMouseEvents);
                 QWidget* caption = hitCaption(hit);
                 caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-                for (QLabel* line : caption->findChildren<QLabel*>())
-                    TextStyles::apply(line, TextStyle::caption, true);
                 rowLayout->addWidget(label);
                 rowLayout->addWidget(caption);
                 return static_cast<QWidget*>(row);

@@ -2,6 +2,7 @@
 
 #include "app/RelativeDate.h"
 #include "settings/AppLanguage.h"
+#include "state/TextClusters.h"
 
 namespace {
 
@@ -12,6 +13,13 @@ QString searchSymbol(const QString& scope)
     if (scope == QLatin1String("commentaries"))
         return QStringLiteral("text.magnifyingglass");
     return QStringLiteral("magnifyingglass");
+}
+
+// Each repaint lays a row's text out and shortens it to its lines, so a long
+// note is cut before to what those lines of the widest sidebar could show.
+QString shown(const QString& text, int lines)
+{
+    return boundedText(text, lines * sidebarLineCharacters, 4 * lines * sidebarLineCharacters);
 }
 
 } // namespace
@@ -42,14 +50,15 @@ QList<SidebarSection> sidebarSections(const std::optional<Passage>& passage, con
     if (!searches.isEmpty()) {
         SidebarSection section{L(QStringLiteral("Recent Searches")), {}};
         for (const RecentSearch& search : searches)
-            section.rows.append({Kind::recentSearch, search.id(), search.query, {}, searchSymbol(search.scope), 1, search});
+            section.rows.append(
+                {Kind::recentSearch, search.id(), shown(search.query, 1), {}, searchSymbol(search.scope), 1, search});
         sections.append(section);
     }
 
     if (!sessions.isEmpty()) {
         SidebarSection section{L(QStringLiteral("Recent Sessions")), {}};
         for (const ReadingSession& session : sessions)
-            section.rows.append({Kind::session, session.id.toString(QUuid::WithoutBraces), session.chapterTitle,
+            section.rows.append({Kind::session, session.id.toString(QUuid::WithoutBraces), shown(session.chapterTitle, 1),
                                  sessionDetail(session, now), {}, 1, session});
         sections.append(section);
     }
@@ -59,7 +68,7 @@ QList<SidebarSection> sidebarSections(const std::optional<Passage>& passage, con
         section.rows.reserve(saved.size());
         for (const Passage& bookmark : saved)
             section.rows.append({Kind::bookmark, QStringLiteral("passage-") + QString::number(bookmark.id),
-                                 bookmark.text, {}, QStringLiteral("bookmark"), 1, bookmark});
+                                 shown(bookmark.text, 1), {}, QStringLiteral("bookmark"), 1, bookmark});
         sections.append(section);
     }
 
@@ -67,7 +76,7 @@ QList<SidebarSection> sidebarSections(const std::optional<Passage>& passage, con
         SidebarSection section{L(QStringLiteral("Notes & Highlights")), {}};
         for (const Annotation& annotation : annotations.first(qMin(annotations.size(), sidebarAnnotationLimit)))
             section.rows.append({Kind::annotation, annotation.uuid.toString(QUuid::WithoutBraces),
-                                 annotation.isNote() ? annotation.text : annotation.quote, {},
+                                 shown(annotation.isNote() ? annotation.text : annotation.quote, 2), {},
                                  annotation.isNote() ? QStringLiteral("note.text") : QStringLiteral("highlighter"), 2,
                                  annotation});
         sections.append(section);

@@ -42,7 +42,8 @@ struct SidebarSection {
 // a passage is open), then the recent searches, reading sessions, bookmarks
 // and the 30 most recent notes and highlights, each section only when it has
 // rows. Texts are looked up in the current interface language; session dates
-// are told relative to `now`.
+// are told relative to `now`. Library and user text longer than its row's
+// lines of sidebarLineCharacters is cut to them, with "…".
 QList<SidebarSection> sidebarSections(const std::optional<Passage>& passage, const QList<RecentSearch>& searches,
                                       const QList<ReadingSession>& sessions, const QList<Passage>& saved,
                                       const QList<Annotation>& annotations, const QDateTime& now);
@@ -50,6 +51,10 @@ QList<SidebarSection> sidebarSections(const std::optional<Passage>& passage, con
 // The line under a session's chapter: when it was last read, and how many
 // passages it held when there were several.
 QString sessionDetail(const ReadingSession& session, const QDateTime& now);
+
+// The most characters of a row's text that the sidebar lays out for each of
+// its lines: more than a line of its widest column holds.
+inline constexpr qsizetype sidebarLineCharacters = 150;
 
 // The notes and highlights listed, most recently changed first.
 inline constexpr qsizetype sidebarAnnotationLimit = 30;

@@ -2,18 +2,12 @@
 
 #include "screens/ReleaseInformation.h"
 #include "settings/AppLanguage.h"
+#include "state/DirectionIsolates.h"
 
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
-
-namespace {
-
-// Keeps a version's digits and brackets in their order inside an Arabic sentence.
-QString isolated(const QString& text) { return QChar(0x202A) + text + QChar(0x202C); }
-
-} // namespace
 
 UpdateController::UpdateController()
     : UpdateController(Feed{})
@@ -81,7 +75,9 @@ void UpdateController::show(State state)
         // Never what keeps the program running once its windows are closed.
         dialog->setAttribute(Qt::WA_QuitOnClose, false);
         dialog->setTextFormat(Qt::PlainText);
-        dialog->addButton(QMessageBox::Ok);
+        // A button of our own: Qt would put its own text back on a standard one
+        // whenever its translations change.
+        m_ok = dialog->addButton(L(QStringLiteral("OK")), QMessageBox::AcceptRole);
         connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
         m_dialog = dialog;
     }
@@ -106,7 +102,7 @@ void UpdateController::relabel()
         break;
     case State::newer:
         outcome = L(QStringLiteral("Version %@ is available. Install it with your system’s package manager."),
-                    isolated(m_listed.toString()));
+                    DirectionIsolates::leftToRight(m_listed.toString()));
         break;
     case State::current:
         outcome = L(QStringLiteral("You have the latest version."));
@@ -117,7 +113,10 @@ void UpdateController::relabel()
     }
     m_dialog->setWindowTitle(L(QStringLiteral("Software Update")));
     m_dialog->setIcon(m_state == State::failed ? QMessageBox::Warning : QMessageBox::Information);
+    // The button first: a shown message box fits itself to its contents when
+    // its text is set, and not when a button's changes.
+    m_ok->setText(L(QStringLiteral("OK")));
     m_dialog->setText(outcome + QStringLiteral("\n\n")
-                      + L(QStringLiteral("Installed version: %@"), isolated(ReleaseInformation::version())));
-    m_dialog->button(QMessageBox::Ok)->setText(L(QStringLiteral("OK")));
+                      + L(QStringLiteral("Installed version: %@"),
+                          DirectionIsolates::leftToRight(ReleaseInformation::version())));
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QMessageBox;
+class QPushButton;
 class QNetworkAccessManager;
 
 // "Check for Updates…": one dialog that names the running version and, when
@@ -58,5 +59,6 @@ private:
     // Made at the first check, so nothing touches the network before.
     QNetworkAccessManager* m_network = nullptr;
     QPointer<QMessageBox> m_dialog;
+    QPointer<QPushButton> m_ok;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

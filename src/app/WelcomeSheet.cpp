@@ -2,6 +2,7 @@
 
 #include "app/WelcomeView.h"
 #include "library/SorvikEdition.h"
+#include "settings/AppLanguage.h"
 #include "state/StudyStore.h"
 #include "views/RelabelHost.h"
 
@@ -15,13 +16,21 @@ WelcomeSheet::WelcomeSheet(StudyStore& store, QWidget* parent)
     , m_host(new RelabelHost(store, [this] { return new WelcomeView(m_store, [this] { done(Accepted); }); }, this))
 {
     setObjectName(QStringLiteral("welcomeSheet"));
-    // As written: the sheet may be up before any language is chosen.
-    setWindowTitle(SorvikEdition::current().name);
+    retitle();
+    connect(&m_store, &StudyStore::languageChanged, this, &WelcomeSheet::retitle);
     setWindowModality(Qt::WindowModal);
     setFixedSize(WelcomeView::sheetSize);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_host);
+}
+
+void WelcomeSheet::retitle()
+{
+    // The edition's name as written while no language is chosen, since the
+    // sheet asks for one in both; then the tour's name in the chosen language.
+    const QString name = SorvikEdition::current().name;
+    setWindowTitle(m_store.language() ? L(QStringLiteral("How %@ Works"), L(name)) : name);
 }
 
 void WelcomeSheet::reject()

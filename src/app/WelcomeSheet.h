@@ -24,6 +24,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void retitle();
+
     StudyStore& m_store;
     RelabelHost* m_host;
 };

@@ -15,6 +15,9 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int samplePixels = 20;
@@ -65,10 +68,10 @@ public:
 
         QFont sampleFont(name);
         sampleFont.setPixelSize(samplePixels);
-        const QString sample = SorvikEdition::current().bookTitle;
-        const int sampleWidth = std::min(QFontMetrics(sampleFont).horizontalAdvance(sample), rest.width() * 3 / 5);
+        const FontSample shown = fontRowSample(sampleFont, SorvikEdition::current().bookTitle,
+                                               option.fontMetrics.horizontalAdvance(name), rest.width(), padding);
         const QRect sampleRect = QStyle::alignedRect(option.direction, Qt::AlignTrailing | Qt::AlignVCenter,
-                                                     QSize(sampleWidth, rest.height()), rest);
+                                                     QSize(shown.width, rest.height()), rest);
         QRect nameRect = rest;
         if (rightToLeft)
             nameRect.setLeft(sampleRect.right() + padding);
@@ -81,7 +84,7 @@ public:
         painter->setFont(sampleFont);
         painter->setLayoutDirection(Qt::RightToLeft);
         painter->drawText(sampleRect, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine,
-                          QFontMetrics(sampleFont).elidedText(sample, Qt::ElideRight, sampleRect.width()));
+                          shown.text);
         painter->restore();
     }
 
@@ -120,6 +123,22 @@ private:
 };
 
 } // namespace
+
+int fontSampleWidth(int nameWidth, int sampleWidth, int available, int gap)
+{
+    // A long name is shortened before the sample is, down to three fifths of the row.
+    const int room = std::max(available - nameWidth - gap, available * 3 / 5);
+    return std::max(0, std::min(sampleWidth, room));
+}
+
+FontSample fontRowSample(const QFont& font, const QString& sample, int nameWidth, int available, int gap)
+{
+    // Rounded up: a width rounded to the nearest pixel can fall short of the
+    // text's own, and the sample would lose its last letters to "…".
+    const QFontMetricsF metrics(font);
+    const int width = fontSampleWidth(nameWidth, int(std::ceil(metrics.horizontalAdvance(sample))), available, gap);
+    return {metrics.elidedText(sample, Qt::ElideRight, width), width};
+}
 
 FontChooser::FontChooser(ReaderPreferences& preferences, QWidget* parent)
     : QDialog(parent)

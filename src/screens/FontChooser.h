@@ -1,12 +1,27 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
+#include <QString>
 #include <QStringList>
 
 class QLineEdit;
 class QListView;
 class QStringListModel;
 class ReaderPreferences;
+
+// How wide a row of the font chooser draws its sample, in a row `available`
+// wide whose name needs `nameWidth` and `gap` before the sample: the whole
+// sample whenever the name still fits beside it; otherwise what the name
+// leaves, but at least three fifths of the row.
+int fontSampleWidth(int nameWidth, int sampleWidth, int available, int gap);
+
+// What such a row draws of its sample in the font, and how wide.
+struct FontSample {
+    QString text;
+    int width = 0;
+};
+FontSample fontRowSample(const QFont& font, const QString& sample, int nameWidth, int available, int gap);
 
 // The sheet in which the reader picks the reading font by name: every family,
 // filtered by a search text, each with a sample of the base book's title in

@@ -288,8 +288,10 @@ void WordStudyView::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
     // The red of the failure line is chosen for the appearance, the entries'
-    // places are written in the locale.
-    if ((event->type() == QEvent::PaletteChange && m_error) || event->type() == QEvent::LocaleChange)
+    // places are written in the locale, the captions of Arabic titles keep to
+    // the interface's leading side.
+    if ((event->type() == QEvent::PaletteChange && m_error) || event->type() == QEvent::LocaleChange
+        || event->type() == QEvent::LayoutDirectionChange)
         render();
     if (event->type() == QEvent::LayoutDirectionChange)
         renderHeader();
@@ -493,6 +495,9 @@ void WordStudyView::render()
             rowLayout->setSpacing(10);
             QLabel* caption = plainTextLabel(unit.title + QLatin1Char(' ') + unit.citation());
             caption->setObjectName(QStringLiteral("unitCaption"));
+            // The title is Arabic whatever the interface: at the interface's
+            // leading side, as the sheet's title is.
+            caption->setAlignment(leadingEdge(layoutDirection()) | Qt::AlignVCenter);
             TextStyles::apply(caption, TextStyle::caption, true);
             rowLayout->addWidget(caption);
             rowLayout->addWidget(readingText(unit.displayText(), matn, unit.sourceID, configuration));
@@ -517,9 +522,6 @@ void WordStudyView::render()
             excerpt->setAttribute(Qt::WA_TransparentForMouseEvents);
             QWidget* caption = hitCaption(hit);
             caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-            TextStyles::apply(caption, TextStyle::caption, true);
-            for (QLabel* label : caption->findChildren<QLabel*>())
-                TextStyles::apply(label, TextStyle::caption, true);
             rowLayout->addWidget(excerpt);
             rowLayout->addWidget(caption);
             layout->addWidget(row);

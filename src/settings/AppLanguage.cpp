@@ -1,6 +1,7 @@
 #include "settings/AppLanguage.h"
 
 #include "settings/Defaults.h"
+#include "settings/PluralCategory.h"
 #include "settings/StringTable.h"
 
 #include <QHash>
@@ -32,15 +33,6 @@ const QHash<QString, QString>& arabicTable()
     return table;
 }
 
-QString arabicOf(const QString& english)
-{
-    const QHash<QString, QString>& table = arabicTable();
-    auto found = table.constFind(english);
-    if (found == table.cend())
-        found = table.constFind(english.normalized(QString::NormalizationForm_C));
-    return found == table.cend() ? english : found.value();
-}
-
 bool isInteger(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -56,6 +48,53 @@ bool isInteger(const QVariant& value)
     default:
         return false;
     }
+}
+
+const QHash<QString, const StringTable::CountEntry*>& countTable()
+{
+    static const QHash<QString, const StringTable::CountEntry*> table = [] {
+        QHash<QString, const StringTable::CountEntry*> map;
+        for (const StringTable::CountEntry& entry : StringTable::countEntries())
+            map.insert(entry.english.toString().normalized(QString::NormalizationForm_C), &entry);
+        return map;
+    }();
+    return table;
+}
+
+template <typename Value>
+std::optional<Value> lookUp(const QHash<QString, Value>& table, const QString& english)
+{
+    auto found = table.constFind(english);
+    if (found == table.cend())
+        found = table.constFind(english.normalized(QString::NormalizationForm_C));
+    if (found == table.cend())
+        return std::nullopt;
+    return found.value();
+}
+
+// A count text in the form its first integer argument asks for; the "other"
+// form when there is none.
+QString countForm(const StringTable::CountEntry& entry, AppLanguage language, const QVariantList& arguments)
+{
+    PluralCategory category = PluralCategory::other;
+    for (const QVariant& argument : arguments) {
+        if (isInteger(argument)) {
+            category = pluralCategory(language, argument.toLongLong());
+            break;
+        }
+    }
+    const auto& forms = language == AppLanguage::arabic ? entry.arabicForms : entry.englishForms;
+    const QStringView form = forms.at(std::size_t(category));
+    return (form.isEmpty() ? forms.at(std::size_t(PluralCategory::other)) : form).toString();
+}
+
+QString textFor(const QString& english, AppLanguage language, const QVariantList& arguments)
+{
+    if (const auto count = lookUp(countTable(), english))
+        return countForm(**count, language, arguments);
+    if (language == AppLanguage::english)
+        return english;
+    return lookUp(arabicTable(), english).value_or(english);
 }
 
 // An argument is shown by what it holds, whatever the specifier asked for, so
@@ -154,10 +193,12 @@ void setCurrent(AppLanguage language) { storedLanguage().store(int(language)); }
 
 } // namespace AppLanguages
 
+// A count text takes the form that the plural category of its first integer
+// argument asks for.
 QString localized(const QString& english, const QVariantList& arguments)
 {
     const AppLanguage language = AppLanguages::current();
-    const QString text = language == AppLanguage::arabic ? arabicOf(english) : english;
+    const QString text = textFor(english, language, arguments);
     if (arguments.isEmpty())
         return text;
     return format(text, arguments, localeOf(language));

@@ -159,8 +159,6 @@ constexpr StringTable::Entry table[] = {
      u"العلامات المرجعية"},
     {u"Notes & Highlights",
      u"الملاحظات والتظليلات"},
-    {u"%@ · %lld passages",
-     u"%@ · %lld فقرات"},
     {u"Dictionary",
      u"المعجم"},
     {u"Look up a word in كنز اللغة",
@@ -197,12 +195,8 @@ constexpr StringTable::Entry table[] = {
      u"الأقرب في المعنى"},
     {u"Closest Matches",
      u"أقرب النتائج"},
-    {u"%lld Passages",
-     u"%lld فقرات"},
     {u"First 100 Pages",
      u"أول ١٠٠ صفحة"},
-    {u"%lld Pages",
-     u"%lld صفحات"},
     {u"Current place",
      u"الموضع الحالي"},
     {u"Bookmarked",
@@ -253,8 +247,6 @@ constexpr StringTable::Entry table[] = {
      u"الشرح"},
     {u"No page of %@ is linked to this passage.",
      u"لا توجد صفحة من %@ مرتبطة بهذه الفقرة."},
-    {u"%lld unreviewed links are hidden. You can show them in Settings.",
-     u"أُخفي %lld من الروابط غير المراجَعة. يمكنك إظهارها من الإعدادات."},
     {u"Search the Commentaries",
      u"ابحث في الشروح"},
     {u"Source checked",
@@ -567,10 +559,38 @@ constexpr StringTable::Entry table[] = {
      u"الإصدار المثبّت: %@"},
 };
 
+// Count texts, by plural category: zero, one, two, few, many, other. English
+// has only "one" and "other"; Arabic counts one and two by the noun alone, takes
+// the plural from three to ten and the singular from eleven on. Beside
+// Arabic-Indic digits a middle dot reads as a zero, so the Arabic forms
+// separate with the Arabic comma.
+constexpr StringTable::CountEntry counts[] = {
+    {u"%lld Passages",
+     {u"", u"%lld Passage", u"", u"", u"", u"%lld Passages"},
+     {u"لا فقرات", u"فقرة واحدة", u"فقرتان", u"%lld فقرات", u"%lld فقرة", u"%lld فقرة"}},
+    {u"%lld Pages",
+     {u"", u"%lld Page", u"", u"", u"", u"%lld Pages"},
+     {u"لا صفحات", u"صفحة واحدة", u"صفحتان", u"%lld صفحات", u"%lld صفحة", u"%lld صفحة"}},
+    {u"%@ · %lld passages",
+     {u"", u"%@ · %lld passage", u"", u"", u"", u"%@ · %lld passages"},
+     {u"%@، لا فقرات", u"%@، فقرة واحدة", u"%@، فقرتان", u"%@، %lld فقرات", u"%@، %lld فقرة", u"%@، %lld فقرة"}},
+    {u"%lld unreviewed links are hidden. You can show them in Settings.",
+     {u"", u"%lld unreviewed link is hidden. You can show it in Settings.", u"", u"", u"",
+      u"%lld unreviewed links are hidden. You can show them in Settings."},
+     {u"لا روابط غير مراجَعة مخفية.",
+      u"أُخفي رابط واحد غير مراجَع. يمكنك إظهاره من الإعدادات.",
+      u"أُخفي رابطان غير مراجَعين. يمكنك إظهارهما من الإعدادات.",
+      u"أُخفيت %lld روابط غير مراجَعة. يمكنك إظهارها من الإعدادات.",
+      u"أُخفي %lld رابطًا غير مراجَع. يمكنك إظهارها من الإعدادات.",
+      u"أُخفي %lld رابط غير مراجَع. يمكنك إظهارها من الإعدادات."}},
+};
+
 } // namespace
 
 namespace StringTable {
 
 std::span<const Entry> entries() { return table; }
+
+std::span<const CountEntry> countEntries() { return counts; }
 
 } // namespace StringTable

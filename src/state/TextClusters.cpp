@@ -95,6 +95,26 @@ bool exceedsCharacters(const QString& text, qsizetype limit)
     return false;
 }
 
+QString boundedText(const QString& text, qsizetype characters, qsizetype units)
+{
+    if (text.size() <= std::min(characters, units))
+        return text;
+    // One unit past the bound tells whether a boundary at the bound is real;
+    // the window's own end, when the text goes on, is not one.
+    const qsizetype window = std::min(text.size(), units + 1);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData(), window);
+    qsizetype kept = 0;
+    qsizetype count = 0;
+    for (qsizetype next = finder.toNextBoundary(); next > 0 && next <= units && count < characters;
+         next = finder.toNextBoundary()) {
+        kept = next;
+        ++count;
+    }
+    if (kept == text.size())
+        return text;
+    return text.first(kept) + QChar(0x2026);
+}
+
 bool isBlankText(const QString& text)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);

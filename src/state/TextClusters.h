@@ -60,6 +60,12 @@ QString trimmedCharacters(const QString& text);
 // Whether the text has more than `limit` characters. Counts no further than
 // one past the limit, so a pasted megabyte costs no more than a short text.
 bool exceedsCharacters(const QString& text, qsizetype limit);
+// The text cut to at most `characters` whole characters and `units` UTF-16
+// code units, with "…" after them when anything was left out. Reads no further
+// than the bound, so echoing a pasted book, or one letter under thousands of
+// marks, costs what a short text does. A first character longer than `units`
+// leaves only the "…".
+QString boundedText(const QString& text, qsizetype characters, qsizetype units);
 // Whether the text is only whitespace characters (or empty), as trimming sees
 // them; stops at the first other character.
 bool isBlankText(const QString& text);

@@ -1,6 +1,8 @@
 #include "views/ContentUnavailableView.h"
 
 #include "settings/AppLanguage.h"
+#include "state/DirectionIsolates.h"
+#include "state/TextClusters.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 
@@ -11,6 +13,9 @@
 namespace {
 
 constexpr int symbolSize = 40;
+// More than a search field's worth of words, a few lines of the title at most.
+constexpr qsizetype echoedCharacters = 80;
+constexpr qsizetype echoedUnits = 320;
 
 QLabel* centredLabel(const QString& text, QWidget* parent)
 {
@@ -53,7 +58,11 @@ ContentUnavailableView::ContentUnavailableView(const QString& symbol, const QStr
 
 ContentUnavailableView* ContentUnavailableView::noResults(const QString& query, QWidget* parent)
 {
-    return new ContentUnavailableView(QStringLiteral("magnifyingglass"), L(QStringLiteral("No Results for “%@”"), query),
+    // Cut before any layout: a pasted book, or a letter under thousands of
+    // marks, would freeze the window every time the title is laid out. The
+    // query keeps its own direction inside the sentence of either language.
+    const QString echoed = DirectionIsolates::byFirstStrong(boundedText(query, echoedCharacters, echoedUnits));
+    return new ContentUnavailableView(QStringLiteral("magnifyingglass"), L(QStringLiteral("No Results for “%@”"), echoed),
                                       L(QStringLiteral("Check the spelling or try a new search.")), parent);
 }
 

@@ -14,7 +14,8 @@ public:
     ContentUnavailableView(const QString& symbol, const QString& title, const QString& description,
                            QWidget* parent = nullptr);
 
-    // The standard view for a search that found nothing, naming the query as typed.
+    // The standard view for a search that found nothing, naming the query as
+    // typed: its first 80 characters at most, in its own direction.
     static ContentUnavailableView* noResults(const QString& query, QWidget* parent = nullptr);
 
     QString symbol() const { return m_symbol; }

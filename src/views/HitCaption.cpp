@@ -2,6 +2,7 @@
 
 #include "library/LibraryRecords.h"
 #include "views/Layouts.h"
+#include "views/TextStyles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,10 @@ QWidget* hitCaption(const BookHit& hit, QWidget* parent)
     place->setObjectName(QStringLiteral("hitPlace"));
     auto* title = plainTextLabel(hit.unit.title, row);
     title->setObjectName(QStringLiteral("hitTitle"));
+    for (QLabel* label : {place, title})
+        TextStyles::apply(label, TextStyle::caption, true);
+    // Places line up from hit to hit.
+    place->setFont(TextStyles::digitsFont(TextStyle::caption));
     layout->addWidget(place);
     layout->addStretch(1);
     layout->addWidget(title);

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 
 namespace {
@@ -34,6 +36,31 @@ private:
     QPointer<StudyStore> m_store;
 };
 
+// Qt's own texts (standard buttons, file dialogs, a text field's context menu)
+// from Debian's translations of Qt while the interface is Arabic; Qt's English
+// otherwise. Without the translations installed they stay English.
+void translateQtTexts(AppLanguage language)
+{
+    static QPointer<QTranslator> installed;
+    if (language == AppLanguage::english || QCoreApplication::instance() == nullptr) {
+        if (installed)
+            QCoreApplication::removeTranslator(installed);
+        delete installed.data();
+        return;
+    }
+    if (installed)
+        return;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(interfaceLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        qWarning("Qt's Arabic translations were not found in %s; Qt's own texts stay English.", qPrintable(folder));
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+}
+
 } // namespace
 
 AppLanguage effectiveLanguage(const StudyStore& store)
@@ -46,9 +73,11 @@ QLocale interfaceLocale(AppLanguage language)
     return QLocale(AppLanguages::rawValue(language));
 }
 
+// Qt's own texts go along with the layout direction and the locale.
 void applyInterfaceLanguage(AppLanguage language)
 {
     QGuiApplication::setLayoutDirection(language == AppLanguage::arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    translateQtTexts(language);
     for (QWidget* window : QApplication::topLevelWidgets())
         window->setLocale(interfaceLocale(language));
 }

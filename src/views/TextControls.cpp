@@ -4,7 +4,6 @@
 #include "state/ReaderPreferences.h"
 #include "views/TextStyles.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -51,12 +50,7 @@ TextControls::TextControls(ReaderPreferences& preferences, QWidget* parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setSpacing(12);
-    // Asked for by its kind as well: some platforms' "system fixed font" names
-    // a family that resolves to a proportional face.
-    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    digits.setStyleHint(QFont::Monospace);
-    digits.setFixedPitch(true);
-    digits.setPixelSize(TextStyles::font(TextStyle::body).pixelSize());
+    const QFont digits = TextStyles::digitsFont(TextStyle::body);
     for (int index = 0; index < settings().size(); ++index) {
         const Setting& setting = settings().at(index);
         auto* box = new QVBoxLayout;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -83,6 +85,17 @@ QFont font(TextStyle style)
     result.setPixelSize(m.pixelSize);
     result.setWeight(m.weight);
     return result;
+}
+
+QFont digitsFont(TextStyle style)
+{
+    // Asked for by its kind as well: some platforms' "system fixed font" names
+    // a family that resolves to a proportional face.
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setStyleHint(QFont::Monospace);
+    digits.setFixedPitch(true);
+    digits.setPixelSize(metrics(style).pixelSize);
+    return digits;
 }
 
 QColor secondaryColor(const QPalette& palette)

@@ -15,6 +15,10 @@ namespace TextStyles {
 // The application font at the style's pixel size and weight.
 QFont font(TextStyle style);
 
+// A fixed-pitch font at the style's pixel size, for numbers whose digits line
+// up from row to row (a page's volume:page, a slider's value).
+QFont digitsFont(TextStyle style);
+
 // The colour of secondary text (captions, value labels) in a palette.
 QColor secondaryColor(const QPalette& palette);
 

@@ -225,7 +225,7 @@ TEST_F(HomeViewTest, AQueryOfOnlyPunctuationShowsTheLibraryAndTheClearButton)
     searched();
     EXPECT_EQ(home->shown(), HomeContent::State::noResults);
     ASSERT_NE(unavailableTitle(), nullptr);
-    EXPECT_EQ(unavailableTitle()->text(), QStringLiteral("No Results for “،،ماء”"));
+    EXPECT_EQ(unavailableTitle()->text(), QStringLiteral("No Results for “\u2068،،ماء\u2069”"));
 }
 
 TEST_F(HomeViewTest, ReturnActsOnTheResultsShownAndOnlyWithAQuery)
@@ -383,7 +383,7 @@ TEST_F(HomeViewTest, AHostileQueryIsShownAsTypedAndSearchedWithoutError)
     QLabel* title = unavailableTitle();
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
-    EXPECT_EQ(title->text(), QStringLiteral("No Results for “%1”").arg(markup));
+    EXPECT_EQ(title->text(), QStringLiteral("No Results for “\u2068%1\u2069”").arg(markup));
 
     const QString huge = QString(QStringLiteral("الماء ")).repeated(10000 / 6 + 1).left(10000);
     store->setQuery(huge);
@@ -392,6 +392,15 @@ TEST_F(HomeViewTest, AHostileQueryIsShownAsTypedAndSearchedWithoutError)
     EXPECT_EQ(home->field()->toPlainText(), huge);
     EXPECT_EQ(home->field()->shownLines(), SearchField::maximumLines);
     EXPECT_LE(home->field()->height(), home->height() / 2);
+
+    // A letter under thousands of marks is one character, too long to echo:
+    // the title ends at the letter before it instead of laying it out.
+    const QString piled = QStringLiteral("ظظظظ") + QString(QChar(0x064E)).repeated(20000);
+    store->setQuery(piled);
+    searched();
+    EXPECT_EQ(home->shown(), HomeContent::State::noResults);
+    ASSERT_NE(unavailableTitle(), nullptr);
+    EXPECT_EQ(unavailableTitle()->text(), QStringLiteral("No Results for “\u2068ظظظ…\u2069”"));
 }
 
 TEST_F(HomeViewTest, TheSearchFieldStaysReadableWhenTheAppearanceChangesWhileShown)

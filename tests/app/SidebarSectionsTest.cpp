@@ -1,5 +1,6 @@
 #include "app/RelativeDate.h"
 #include "app/SidebarModel.h"
+#include "state/TextClusters.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,35 @@ TEST(SidebarSections, OnlyTheThirtyMostRecentNotesAreListed)
     ASSERT_EQ(sections.size(), 2);
     ASSERT_EQ(sections[1].rows.size(), 30);
     EXPECT_EQ(sections[1].rows.last().title, QStringLiteral("note 30"));
+}
+
+// Every repaint lays a row's text out: a long note, bookmark, query or title is
+// cut before, to whole characters, so its cost does not grow with it.
+TEST(SidebarSections, LongTextsAreCutBeforeTheyAreLaidOut)
+{
+    const QString word = QStringLiteral("ويستحبّ ");
+    const QString book = word.repeated(1024 * 1024 / word.size());
+    Annotation note = annotation(1, true);
+    note.text = book;
+    Annotation highlight = annotation(2, false);
+    highlight.quote = book;
+    ReadingSession reading = session(2, now);
+    reading.chapterTitle = book;
+    const QList<SidebarSection> sections = sidebarSections(passage(1, book), {{book, QStringLiteral("matn"), now}},
+                                                           {reading}, {passage(2, book)}, {note, highlight}, now);
+    ASSERT_EQ(sections.size(), 5);
+    qsizetype cut = 0;
+    for (const SidebarSection& section : sections.sliced(1)) {
+        for (const SidebarRow& row : section.rows) {
+            ++cut;
+            EXPECT_EQ(characterCount(row.title.chopped(1)), row.lineLimit * sidebarLineCharacters);
+            EXPECT_TRUE(book.startsWith(row.title.chopped(1)));
+            EXPECT_TRUE(row.title.endsWith(QChar(0x2026)));
+        }
+    }
+    EXPECT_EQ(cut, 5);
+    // The row still acts on the whole record.
+    EXPECT_EQ(std::get<Annotation>(sections[4].rows[0].record).text, book);
 }
 
 TEST(SidebarSections, ASessionCountsItsPassagesOnlyWhenThereAreSeveral)

@@ -1,7 +1,10 @@
 #include "AppTest.h"
 
+#include "app/ContentView.h"
 #include "app/SidebarView.h"
 #include "state/AnnotationStore.h"
+#include "state/AppAppearance.h"
+#include "support/widgets/Screenshots.h"
 
 #include <QContextMenuEvent>
 #include <QListView>
@@ -236,4 +239,47 @@ TEST_F(SidebarViewTest, DeletingANoteRefillsTheThirtyFromTheNextMostRecent)
     useContextMenu(SidebarRow::Kind::annotation); // the newest, note 30
     EXPECT_FALSE(shown().contains(QStringLiteral("note 30")));
     EXPECT_TRUE(shown().contains(QStringLiteral("note 0")));
+}
+
+// Sessions counted in the language's plural forms: in Arabic the count stands
+// beside its separator, which must not read as a digit.
+TEST_F(SidebarViewTest, SessionCountsScreenshots)
+{
+    QList<ReadingSession> sessions;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (qint64 count : {1, 2, 3, 11, 100}) {
+        ReadingSession session;
+        session.id = QUuid::createUuid();
+        session.updated = now.addSecs(-3600 * count);
+        session.chapterTitle = QStringLiteral("كتاب الطهارة");
+        session.lastPassageID = library->matn[0].id;
+        session.passageCount = count;
+        sessions.append(session);
+    }
+    store->setSessions(sessions);
+    const QList<Screenshot> shots = takeScreenshots(QStringLiteral("sessions-plural"), [&] {
+        auto made = std::make_unique<SidebarView>(*store, [] {});
+        const QStringList details = [&] {
+            QStringList all;
+            for (int i = 0; i < made->model()->rowCount(); ++i)
+                if (const SidebarRow* row = made->model()->row(made->model()->index(i)))
+                    if (row->kind == SidebarRow::Kind::session)
+                        all.append(row->detail);
+            return all;
+        }();
+        const bool arabic = AppLanguages::current() == AppLanguage::arabic;
+        EXPECT_EQ(details.size(), 5);
+        for (const QString& detail : details.sliced(1)) {
+            EXPECT_EQ(detail.contains(QChar(0x00B7)), !arabic) << detail.toStdString();
+            EXPECT_EQ(detail.contains(QChar(0x060C)), arabic) << detail.toStdString();
+        }
+        if (arabic)
+            EXPECT_TRUE(details.value(1).endsWith(QStringLiteral("فقرتان"))) << details.value(1).toStdString();
+        else
+            EXPECT_TRUE(details.value(1).endsWith(QStringLiteral("2 passages"))) << details.value(1).toStdString();
+        return made;
+    }, QSize(ContentView::sidebarWidth, 360));
+    ASSERT_EQ(shots.size(), 4);
+    for (const Screenshot& shot : shots)
+        EXPECT_EQ(AppAppearances::isDark(QPalette(pixelAt(shot.image, {4, 300}))), shot.dark) << shot.suffix().toStdString();
 }

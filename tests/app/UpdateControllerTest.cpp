@@ -6,11 +6,18 @@
 #include "app/UpdateController.h"
 #include "screens/ReleaseInformation.h"
 #include "support/widgets/Screenshots.h"
+#include "support/widgets/TextPlacement.h"
 
+#include "views/InterfaceLanguage.h"
+
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QNetworkAccessManager>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -124,7 +131,7 @@ TEST_F(UpdateControllerTest, TheFeedsAnswerDecidesAndEveryFailureSaysSo)
         // The redirect is never followed.
         EXPECT_EQ(feed.requests, QStringList{QStringLiteral("/feed")});
         const QString text = shown(updater);
-        EXPECT_TRUE(text.contains(QStringLiteral("Installed version: ") + QChar(0x202A) + ReleaseInformation::version()))
+        EXPECT_TRUE(text.contains(QStringLiteral("Installed version: ") + QChar(0x2066) + ReleaseInformation::version() + QChar(0x2069)))
             << text.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("failed")), c.state == State::failed) << text.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("latest")), c.state == State::current) << text.toStdString();
@@ -138,7 +145,7 @@ TEST_F(UpdateControllerTest, TheNewerVersionIsNamedAsNumbersNotAsTheFeedWroteIt)
     UpdateController updater({feed.address()});
     updater.checkForUpdates();
     finish(updater);
-    EXPECT_TRUE(shown(updater).startsWith(QStringLiteral("Version \u202A2.0.1\u202C is available."))) << shown(updater).toStdString();
+    EXPECT_TRUE(shown(updater).startsWith(QStringLiteral("Version \u20662.0.1\u2069 is available."))) << shown(updater).toStdString();
 }
 
 TEST_F(UpdateControllerTest, WithoutAFeedItPointsAtThePackageManagerAndAskNobody)
@@ -218,11 +225,46 @@ TEST_F(UpdateControllerTest, TheApplicationAsksNothingAtLaunchAndTheCommandCheck
     EXPECT_TRUE(shown(app.updater()).startsWith(QStringLiteral("لديك أحدث إصدار.")));
 }
 
+TEST_F(UpdateControllerTest, TheVersionKeepsItsOrderAndOkFitsWhenTheLanguageChangesWhileShown)
+{
+    feed.reply = {200, R"({"version": "1.2.0"})"};
+    UpdateController updater({feed.address()});
+    updater.checkForUpdates();
+    finish(updater);
+    QMessageBox* dialog = updater.dialog();
+    ASSERT_TRUE(dialog);
+    const auto* label = dialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_TRUE(label);
+    const QString version = ReleaseInformation::version();
+    ASSERT_TRUE(version.contains(QLatin1Char('(')));
+    for (AppLanguage language : {AppLanguage::arabic, AppLanguage::english, AppLanguage::arabic, AppLanguage::english}) {
+        SCOPED_TRACE(AppLanguages::rawValue(language).toStdString());
+        AppLanguages::setCurrent(language);
+        applyInterfaceLanguage(language);
+        updater.relabel();
+        QCoreApplication::processEvents();
+        // "1.0.0 (1)" from left to right, never "(1) 1.0.0". The caret before its
+        // first digit stands where the sentence's direction meets the version's.
+        const QString line = label->text().section(QLatin1Char('\n'), -1);
+        const QList<qreal> edges = caretPositions(line, label->font(), label->layoutDirection())
+                                       .sliced(line.indexOf(version) + 1, version.size() - 1);
+        EXPECT_TRUE(std::is_sorted(edges.cbegin(), edges.cend())) << line.toStdString();
+        const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        QPushButton* ok = buttons.first();
+        EXPECT_EQ(ok->text(), L(QStringLiteral("OK")));
+        EXPECT_GE(ok->width(), ok->sizeHint().width());
+        EXPECT_TRUE(dialog->rect().contains(QRect(ok->mapTo(dialog, QPoint(0, 0)), ok->size())));
+    }
+    AppLanguages::setCurrent(AppLanguage::english);
+    applyInterfaceLanguage(AppLanguage::english);
+}
+
 TEST_F(UpdateControllerTest, Screenshots)
 {
     feed.reply = {200, R"({"version": "1.2.0"})"};
     std::vector<std::unique_ptr<UpdateController>> updaters;
-    const QList<Screenshot> shots = takeScreenshots(QStringLiteral("update"), [&] {
+    const QList<Screenshot> shots = takeScreenshots(QStringLiteral("update-box"), [&] {
         updaters.push_back(std::make_unique<UpdateController>(UpdateController::Feed{feed.address()}));
         UpdateController& updater = *updaters.back();
         updater.checkForUpdates();

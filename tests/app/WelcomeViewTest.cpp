@@ -59,6 +59,7 @@ TEST_F(WelcomeViewTest, FirstRunAsksForTheLanguageAndCannotBeDismissed)
 {
     open(std::nullopt);
     EXPECT_EQ(sheet->size(), QSize(520, 440));
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Talvera Sorvik"));
     QStringList texts;
     for (QLabel* text : view()->findChildren<QLabel*>())
         texts.append(text->text());
@@ -97,6 +98,7 @@ TEST_F(WelcomeViewTest, ChoosingEnglishStartsTheTourAtItsFirstPage)
     EXPECT_TRUE(shown("skip")->isVisible());
     EXPECT_FALSE(shown("back")->isVisible());
     EXPECT_EQ(shown("tutorialNext")->text(), QStringLiteral("Continue"));
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("How Talvera Sorvik Works"));
 }
 
 TEST_F(WelcomeViewTest, ChoosingArabicTurnsTheSheetRightToLeftWithArabicTexts)
@@ -110,6 +112,11 @@ TEST_F(WelcomeViewTest, ChoosingArabicTurnsTheSheetRightToLeftWithArabicTexts)
     EXPECT_EQ(label("title"), QStringLiteral("ابدأ بالبحث"));
     EXPECT_EQ(dots(), L(QStringLiteral("Page %lld of %lld"), 1, 6));
     EXPECT_EQ(view()->page(), 0);
+    // The window's title follows the language, also when it changes while the tour is shown.
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("كيف يعمل سورفيك تالفيرا"));
+    store->setLanguage(AppLanguage::english);
+    settle();
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("How Talvera Sorvik Works"));
 }
 
 TEST_F(WelcomeViewTest, TheButtonsWalkThroughTheSixPages)

@@ -1,3 +1,4 @@
+#include "library/SorvikEdition.h"
 #include "screens/FontChooser.h"
 #include "state/ReaderPreferences.h"
 #include "support/widgets/Screenshots.h"
@@ -118,6 +119,49 @@ TEST_F(FontChooserTest, AChoiceBecomesTheFontAndClosesCancelChangesNothing)
         }
         EXPECT_FALSE(chooser.isVisible());
         EXPECT_EQ(preferences.configuration().fontName, QLatin1String(c.after));
+    }
+}
+
+// A wide font's sample is whole whenever the row has room for it beside the
+// name; only when both cannot fit is it cut, never below three fifths of the row.
+TEST(FontSampleWidth, AWideSampleIsCutOnlyWhenTheRowHasNoRoom)
+{
+    constexpr int gap = 8;
+    for (int available = 120; available <= 460; available += 17) {
+        for (int name : {0, 40, 120, 300}) {
+            for (int sample : {30, 150, 260, 420}) {
+                SCOPED_TRACE(testing::Message() << available << " " << name << " " << sample);
+                const int width = fontSampleWidth(name, sample, available, gap);
+                EXPECT_LE(width, sample);
+                if (name + gap + sample <= available)
+                    EXPECT_EQ(width, sample);
+                // Cut, it takes all the room the name leaves, and a long name
+                // gives way to at least three fifths of the row.
+                if (width < sample) {
+                    EXPECT_GE(width, available - name - gap);
+                    EXPECT_GE(width, available * 3 / 5);
+                }
+            }
+        }
+    }
+}
+
+// Whatever the font, a sample with room beside the name is drawn whole: a
+// wide one is not held to a share of the row, nor cut by a rounded width.
+TEST_F(FontChooserTest, ASampleWithRoomBesideTheNameIsDrawnWhole)
+{
+    const QString sample = SorvikEdition::current().bookTitle;
+    constexpr int gap = 8;
+    for (const QString& name : preferences.fontNames()) {
+        QFont font(name);
+        font.setPixelSize(20);
+        const qreal needed = QFontMetricsF(font).horizontalAdvance(sample);
+        for (int nameWidth : {40, 150}) {
+            const int available = int(needed) + 1 + nameWidth + gap;
+            const FontSample shown = fontRowSample(font, sample, nameWidth, available, gap);
+            EXPECT_EQ(shown.text, sample) << name.toStdString() << " " << needed;
+            EXPECT_LE(shown.width + gap + nameWidth, available) << name.toStdString();
+        }
     }
 }
 

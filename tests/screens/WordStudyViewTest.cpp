@@ -309,6 +309,28 @@ TEST_F(WordStudyViewTest, ThisPassageFiltersTheOpenPassagesUnitsWithoutTheLibrar
         << "only the dictionary tab reached the library";
 }
 
+// A unit's caption is its work's Arabic title and its place: it keeps to the
+// interface's leading side, also when the direction changes while shown.
+TEST_F(WordStudyViewTest, ThisPassagesCaptionsKeepToTheInterfacesLeadingSide)
+{
+    store->setCommentaries(library->linked.value(1));
+    open(QString(), library->matn[0]);
+    chooseTab(WordStudyTab::passage);
+    sheet->field()->setText(QStringLiteral("قوله"));
+    for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft, Qt::LeftToRight}) {
+        QGuiApplication::setLayoutDirection(direction);
+        settle();
+        QList<QLabel*> captions;
+        for (QLabel* label : sheet->results()->findChildren<QLabel*>(QStringLiteral("unitCaption")))
+            if (label->isVisible())
+                captions.append(label);
+        ASSERT_EQ(captions.size(), 2);
+        const Qt::Alignment leading = Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+        for (QLabel* caption : captions)
+            EXPECT_EQ(caption->alignment() & (Qt::AlignAbsolute | Qt::AlignHorizontal_Mask), leading);
+    }
+}
+
 TEST_F(WordStudyViewTest, TheWorkPickerPassesTheWorksIdOrNone)
 {
     open(QStringLiteral("قوله"));

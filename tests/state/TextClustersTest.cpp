@@ -60,6 +60,36 @@ TEST(TextClustersTest, LimitAndBlankChecksAgreeWithCountingAndTrimming)
     }
 }
 
+// Echoed text is cut to whole characters within both bounds, and "…" says so.
+TEST(TextClustersTest, BoundedTextKeepsWholeCharactersWithinBothBounds)
+{
+    const QString vowelled = QStringLiteral("بَيْتٌ");
+    const QString piled = QStringLiteral("ب") + fatha.repeated(20000) + QStringLiteral("ت");
+    struct Case {
+        const char* name;
+        QString text;
+        qsizetype characters;
+        qsizetype units;
+        QString bounded;
+    };
+    const QList<Case> cases{
+        {"short", QStringLiteral("قال"), 5, 20, QStringLiteral("قال")},
+        {"exactly the bound", QStringLiteral("قال"), 3, 3, QStringLiteral("قال")},
+        {"too many characters", QStringLiteral("قال الشيخ"), 3, 100, QStringLiteral("قال…")},
+        {"marks kept with their letter", vowelled, 2, 100, QStringLiteral("بَيْ…")},
+        {"too many units for the next letter", vowelled, 3, 5, QStringLiteral("بَيْ…")},
+        {"carriage return and line feed kept together", QStringLiteral("a\r\nb"), 5, 2, QStringLiteral("a…")},
+        {"outside the basic plane", QStringLiteral("\U0001D54F\U0001D54F"), 5, 3, QStringLiteral("\U0001D54F…")},
+        {"a letter under thousands of marks", piled, 80, 320, QStringLiteral("…")},
+        {"marks after what is kept", QStringLiteral("ت") + piled, 80, 320, QStringLiteral("ت…")},
+        {"empty", QString(), 0, 0, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(boundedText(c.text, c.characters, c.units), c.bounded);
+    }
+}
+
 TEST(TextClustersTest, MapsOffsetsAndClampsRanges)
 {
     const TextClusters clusters(QStringLiteral("بَيْتٌ"));

@@ -72,6 +72,11 @@ TEST(HitCaptionTest, ShowsPlacePlainAndTheTitleAsStored)
     EXPECT_EQ(title->text(), hit.unit.title);
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
     EXPECT_EQ(place->textFormat(), Qt::PlainText);
+    // Places line up from hit to hit: every digit, and the colon between
+    // them, as wide as every other, as in a monospaced face.
+    const QFontMetrics digits(place->font());
+    for (QChar digit : QStringLiteral("023456789:"))
+        EXPECT_EQ(digits.horizontalAdvance(digit), digits.horizontalAdvance(QLatin1Char('1'))) << digit.toLatin1();
 
     // The place stands at the leading edge and the title at the trailing one, mirrored in Arabic.
     const QList<Screenshot> shots = takeScreenshots(QStringLiteral("hit-caption"), [&] {

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QString>
+
+// Where each UTF-16 position of a one-line text stands when it is laid out in
+// a paragraph of the given direction, as a label of that direction draws it:
+// the x of the caret before it. Tells whether bidi ordering kept a run in the
+// order a reader expects.
+QList<qreal> caretPositions(const QString& line, const QFont& font, Qt::LayoutDirection direction);
