@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -27,6 +28,8 @@ void setText(QWidget* field, const QString& text)
         line->setText(text);
     else if (auto* edit = qobject_cast<QPlainTextEdit*>(field))
         edit->setPlainText(text);
+    else if (auto* rich = qobject_cast<QTextEdit*>(field))
+        rich->setPlainText(text);
     QCoreApplication::processEvents();
 }
 
