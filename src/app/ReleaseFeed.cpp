@@ -2,10 +2,9 @@
 
 #include "BuildInfo.h"
 #include "library/LoopbackAddress.h"
+#include "library/ReplySizeLimit.h"
 
 #include <QCoroNetworkReply>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -42,25 +41,7 @@ std::optional<QUrl> fetchableAddress(const QString& text)
     return std::nullopt;
 }
 
-std::optional<QVersionNumber> listedVersion(const QByteArray& body)
-{
-    const QJsonValue value = QJsonDocument::fromJson(body).object().value(QLatin1String("version"));
-    if (!value.isString())
-        return std::nullopt;
-    const QString text = value.toString().trimmed();
-    qsizetype end = 0;
-    const QVersionNumber version = QVersionNumber::fromString(text, &end);
-    if (version.isNull() || end != text.size())
-        return std::nullopt;
-    return version;
-}
-
 QVersionNumber runningVersion() { return QVersionNumber::fromString(QString::fromUtf8(BuildInfo::shortVersion)); }
-
-bool isNewer(const QVersionNumber& listed, const QVersionNumber& running)
-{
-    return QVersionNumber::compare(listed.normalized(), running.normalized()) > 0;
-}
 
 QCoro::Task<std::optional<QVersionNumber>> fetch(QNetworkAccessManager& network, QUrl address,
                                                  std::chrono::milliseconds timeout)
@@ -71,15 +52,7 @@ QCoro::Task<std::optional<QVersionNumber>> fetch(QNetworkAccessManager& network,
     request.setRawHeader("Accept", "application/json");
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(network.get(request));
 
-    // Stopped as soon as the body is known to be too long, not once it has all come.
-    const auto tooLong = std::make_shared<bool>(false);
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                     [reply = reply.get(), tooLong](qint64 received, qint64 total) {
-                         if (received > maximumBytes || total > maximumBytes) {
-                             *tooLong = true;
-                             reply->abort();
-                         }
-                     });
+    const ReplySizeLimit limit(reply.get(), maximumBytes);
     // The whole exchange has the time, not each pause in it: a feed that
     // trickles a byte at a time is given up on too.
     QTimer deadline;
@@ -89,13 +62,13 @@ QCoro::Task<std::optional<QVersionNumber>> fetch(QNetworkAccessManager& network,
 
     co_await reply.get();
     deadline.stop();
-    if (*tooLong || reply->error() != QNetworkReply::NoError
+    if (limit.exceeded() || reply->error() != QNetworkReply::NoError
         || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         co_return std::nullopt;
-    const QByteArray body = reply->read(maximumBytes + 1);
-    if (body.size() > maximumBytes)
+    const std::optional<QByteArray> body = limit.body();
+    if (!body)
         co_return std::nullopt;
-    co_return listedVersion(body);
+    co_return listedVersion(*body);
 }
 
 } // namespace ReleaseFeed

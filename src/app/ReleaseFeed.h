@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QVersionNumber>
 
+#include "app/ReleaseVersion.h"
+
 #include <chrono>
 #include <optional>
 
@@ -30,16 +32,8 @@ QString configuredAddress();
 // anything else, which is then never requested.
 std::optional<QUrl> fetchableAddress(const QString& text);
 
-// The version a feed's body lists: a JSON object whose "version" is text that
-// is a version number and nothing more ("1.10", "2.0.1"). None otherwise.
-std::optional<QVersionNumber> listedVersion(const QByteArray& body);
-
 // The version this program is.
 QVersionNumber runningVersion();
-
-// Whether a listed version is newer than the running one; trailing zeros do
-// not count (1.2 and 1.2.0 are the same release).
-bool isNewer(const QVersionNumber& listed, const QVersionNumber& running);
 
 // Fetches the feed and reads its version. None on any failure: no
 // connection, a status other than 200 (a redirect is never followed), no

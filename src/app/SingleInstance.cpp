@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include "app/InstanceMessage.h"
 #include "library/SorvikEdition.h"
 
 #include <QDir>
@@ -12,13 +13,12 @@
 
 namespace {
 
-const QByteArray answer = QByteArrayLiteral("ok\n");
 // A peer that connects and says nothing is dropped after this long.
 constexpr int silentPeerMs = 5000;
 
 } // namespace
 
-const QByteArray SingleInstance::token = QByteArrayLiteral("sorvik-activate-1\n");
+const QByteArray SingleInstance::token = InstanceMessage::activation;
 
 QString SingleInstance::defaultPath()
 {
@@ -80,7 +80,7 @@ SingleInstance::Result SingleInstance::handOver(QLocalSocket& socket, std::chron
             return {Claim::unanswered, silent};
         reply += socket.readAll();
     }
-    if (reply != answer)
+    if (reply != InstanceMessage::answer)
         return {Claim::unanswered, silent};
     return {Claim::handedOver, {}};
 }
@@ -113,17 +113,19 @@ void SingleInstance::read(QLocalSocket* socket)
 {
     // What came so far, kept on the socket until it is the whole token.
     QByteArray received = socket->property("received").toByteArray();
-    received += socket->read(token.size() - received.size() + 1);
-    if (!token.startsWith(received)) {
+    received += socket->read(InstanceMessage::wanted(received));
+    switch (InstanceMessage::read(received)) {
+    case InstanceMessage::Reading::refused:
         socket->abort();
         return;
-    }
-    if (received != token) {
+    case InstanceMessage::Reading::incomplete:
         socket->setProperty("received", received);
         return;
+    case InstanceMessage::Reading::activation:
+        break;
     }
     socket->setProperty("received", QByteArray());
-    socket->write(answer);
+    socket->write(InstanceMessage::answer);
     socket->flush();
     socket->disconnectFromServer();
     Q_EMIT activationRequested();

@@ -17,6 +17,8 @@ const char* english(ChatConnectionError::Kind kind)
         return "OpenAI did not accept the API key. Check it in Settings.";
     case ChatConnectionError::Kind::rateLimit:
         return "OpenAI is rate limited or your API credit is exhausted. Check your account and try again.";
+    case ChatConnectionError::Kind::timedOut:
+        return "The chat service did not answer in time. Please try again.";
     case ChatConnectionError::Kind::service:
         break;
     }

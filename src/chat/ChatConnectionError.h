@@ -8,7 +8,7 @@
 // language each time it is read. Two errors are equal when their kinds are.
 class ChatConnectionError : public QException {
 public:
-    enum class Kind { consent, missingKey, rejectedKey, rateLimit, service };
+    enum class Kind { consent, missingKey, rejectedKey, rateLimit, service, timedOut };
 
     explicit ChatConnectionError(Kind kind) : m_kind(kind) {}
 

@@ -66,7 +66,7 @@ ChatEvidence ChatEvidence::commentary(const Commentary& unit, std::optional<qint
 
     qint64 start = std::clamp<qint64>(offset, 0, length);
     if (query) {
-        if (const std::optional<TextRange> match = searchable.findIgnoringCaseAndMarks(*query))
+        if (const std::optional<TextRange> match = searchable.findIgnoringMarks(*query))
             start = std::max<qint64>(characters.indexAt(match->start) - leadBeforeMatch, 0);
     }
     const qint64 end = std::min(start + chunkLength, length);

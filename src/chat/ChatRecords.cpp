@@ -72,7 +72,9 @@ std::optional<ChatAnswerDraft> ChatAnswerDraft::fromJson(const QByteArray& utf8)
         return std::nullopt;
     return readAnswer<ChatAnswerDraft, Block>(document.object(), [](const QJsonObject& citation) -> std::optional<Citation> {
         const QJsonValue id = citation.value(QStringLiteral("evidenceID"));
-        const std::optional<qint64> index = ChatJson::integral(citation.value(QStringLiteral("quoteIndex")));
+        // An index too large for any text is still an index, and one the
+        // resolving tells the model it got wrong.
+        const std::optional<qint64> index = ChatJson::wholeNumber(citation.value(QStringLiteral("quoteIndex")));
         if (!id.isString() || !index)
             return std::nullopt;
         return Citation{id.toString(), *index};

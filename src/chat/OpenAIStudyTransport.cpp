@@ -61,11 +61,14 @@ QCoro::Task<QByteArray> OpenAIStudyTransport::respond(QByteArray body, ChatStopT
     try {
         QCoro::Task<OpenAIService::Reply> posting = OpenAIService::post(*network, request, body);
         reply = co_await std::move(posting);
-    } catch (const NetworkError&) {
+    } catch (const NetworkError& error) {
         QObject::disconnect(aborting);
         // Qt ends a transfer time-out as a cancelled operation too: only the
-        // stop switch tells the two apart.
+        // stop switch tells the two apart, and the user is told which it was
+        // in words of the chat's own, never the network layer's "canceled".
         stop->check();
+        if (error.code() == QNetworkReply::OperationCanceledError || error.code() == QNetworkReply::TimeoutError)
+            throw ChatConnectionError(ChatConnectionError::Kind::timedOut);
         throw;
     }
     QObject::disconnect(aborting);

@@ -1,6 +1,7 @@
 #include "chat/StudyChatClient.h"
 
 #include "chat/ChatResearch.h"
+#include "chat/ChatResponse.h"
 #include "chat/StudyChatError.h"
 #include "library/LibraryError.h"
 #include "state/TextClusters.h"
@@ -36,55 +37,6 @@ QString failureOutput(const std::exception_ptr& failure)
         description = QString::fromUtf8(error.what());
     }
     return ChatJson::jsonString(QJsonObject{{QStringLiteral("error"), description}});
-}
-
-// The response's "output" items; the reply must be an object with an array of objects there.
-QJsonArray outputOf(const QByteArray& response)
-{
-    const QJsonDocument document = ChatJson::parse(response);
-    if (!document.isObject())
-        throw StudyChatError::invalidResponse();
-    const QJsonValue output = document.object().value(QStringLiteral("output"));
-    if (!output.isArray())
-        throw StudyChatError::invalidResponse();
-    for (const QJsonValue& item : output.toArray()) {
-        if (!item.isObject())
-            throw StudyChatError::invalidResponse();
-    }
-    if (document.object().value(QStringLiteral("status")) != QJsonValue(QStringLiteral("completed")))
-        throw StudyChatError::incomplete();
-    return output.toArray();
-}
-
-QString requiredString(const QJsonObject& call, const QString& key)
-{
-    const QJsonValue value = call.value(key);
-    if (!value.isString())
-        throw StudyChatError::invalidResponse();
-    return value.toString();
-}
-
-// The joined output text of the final reply; a refusal ends the answer.
-QString outputText(const QJsonArray& output)
-{
-    QString text;
-    for (const QJsonValue& item : output) {
-        const QJsonValue content = item.toObject().value(QStringLiteral("content"));
-        if (!content.isArray())
-            continue;
-        const QJsonArray parts = content.toArray();
-        if (!std::all_of(parts.begin(), parts.end(), [](const QJsonValue& part) { return part.isObject(); }))
-            continue;
-        for (const QJsonValue& part : parts) {
-            const QString type = part.toObject().value(QStringLiteral("type")).toString();
-            if (type == QLatin1String("refusal"))
-                throw StudyChatError::incomplete();
-            const QJsonValue partText = part.toObject().value(QStringLiteral("text"));
-            if (type == QLatin1String("output_text") && partText.isString())
-                text += partText.toString();
-        }
-    }
-    return text;
 }
 
 } // namespace
@@ -138,28 +90,22 @@ QCoro::Task<ChatAnswer> StudyChatClient::answer(QString question, ChatReadingCon
         QCoro::Task<QByteArray> sending = m_transport->respond(request, stop);
         const QByteArray response = co_await std::move(sending);
         stop->check();
-        const QJsonArray output = outputOf(response);
+        const QJsonArray output = ChatResponse::output(response);
         for (const QJsonValue& item : output)
             input.append(item);
 
-        QList<QJsonObject> calls;
-        for (const QJsonValue& item : output) {
-            if (item.toObject().value(QStringLiteral("type")) == QJsonValue(QStringLiteral("function_call")))
-                calls.append(item.toObject());
-        }
+        const QList<QJsonObject> calls = ChatResponse::functionCalls(output);
         if (!calls.isEmpty()) {
             if (toolCalls + calls.size() > toolCallLimit)
                 throw StudyChatError::limitReached();
             for (const QJsonObject& call : calls) {
                 stop->check();
-                const QString name = requiredString(call, QStringLiteral("name"));
-                const QString callID = requiredString(call, QStringLiteral("call_id"));
-                const QString arguments = requiredString(call, QStringLiteral("arguments"));
-                activity(name);
+                const ChatResponse::FunctionCall called = ChatResponse::functionCall(call);
+                activity(called.name);
                 QString result;
                 std::exception_ptr failure;
                 try {
-                    QCoro::Task<QString> running = research.execute(name, arguments);
+                    QCoro::Task<QString> running = research.execute(called.name, called.arguments);
                     result = co_await std::move(running);
                 } catch (const CancelledError&) {
                     throw;
@@ -169,7 +115,7 @@ QCoro::Task<ChatAnswer> StudyChatClient::answer(QString question, ChatReadingCon
                 if (failure)
                     result = failureOutput(failure);
                 input.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("function_call_output")},
-                                         {QStringLiteral("call_id"), callID},
+                                         {QStringLiteral("call_id"), called.callID},
                                          {QStringLiteral("output"), result}});
             }
             if (followUps == followUpLimit)
@@ -180,7 +126,7 @@ QCoro::Task<ChatAnswer> StudyChatClient::answer(QString question, ChatReadingCon
             continue;
         }
 
-        const std::optional<ChatAnswerDraft> draft = ChatAnswerDraft::fromJson(outputText(output).toUtf8());
+        const std::optional<ChatAnswerDraft> draft = ChatAnswerDraft::fromJson(ChatResponse::outputText(output).toUtf8());
         if (!draft)
             throw StudyChatError::invalidResponse();
         try {

@@ -38,7 +38,10 @@ QString failureText(const std::exception_ptr& failure)
     } catch (const ChatConnectionError& error) {
         return error.description();
     } catch (const JsonReadError& error) {
-        return error.description();
+        // The parser's words say where the text broke, which helps a report
+        // but not the reader.
+        qWarning("The chat service's reply is not JSON: %s", qUtf8Printable(error.description()));
+        return QStringLiteral("The chat service’s reply could not be read. Please try again.");
     } catch (...) {
         return StudyStore::describe(failure);
     }

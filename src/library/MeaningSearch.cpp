@@ -2,6 +2,7 @@
 
 #include "library/APIKeyStore.h"
 #include "library/CancelledError.h"
+#include "library/EmbeddingsReply.h"
 #include "library/MeaningSearchError.h"
 #include "library/OpenAIService.h"
 #include "library/Resources.h"
@@ -10,7 +11,6 @@
 #include "settings/Defaults.h"
 
 #include <QCoroFuture>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -22,50 +22,6 @@ const QString indexResource = QStringLiteral("matn-embeddings.bin");
 
 // The cache is emptied when a new vector arrives while it holds more than this.
 constexpr qsizetype recentLimit = 50;
-
-// The part of an embeddings reply the search reads; absent when the body does
-// not have that shape.
-struct EmbeddingsReply {
-    std::vector<std::vector<float>> embeddings;
-    std::optional<QString> errorMessage;
-};
-
-std::optional<EmbeddingsReply> decode(const QByteArray& body)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (!document.isObject())
-        return std::nullopt;
-    const QJsonObject object = document.object();
-    EmbeddingsReply reply;
-
-    const QJsonValue data = object.value(QStringLiteral("data"));
-    if (!data.isUndefined() && !data.isNull()) {
-        if (!data.isArray())
-            return std::nullopt;
-        for (const QJsonValue& item : data.toArray()) {
-            const QJsonValue embedding = item.toObject().value(QStringLiteral("embedding"));
-            if (!item.isObject() || !embedding.isArray())
-                return std::nullopt;
-            std::vector<float> vector;
-            vector.reserve(size_t(embedding.toArray().size()));
-            for (const QJsonValue& number : embedding.toArray()) {
-                if (!number.isDouble())
-                    return std::nullopt;
-                vector.push_back(float(number.toDouble()));
-            }
-            reply.embeddings.push_back(std::move(vector));
-        }
-    }
-
-    const QJsonValue error = object.value(QStringLiteral("error"));
-    if (!error.isUndefined() && !error.isNull()) {
-        const QJsonValue message = error.toObject().value(QStringLiteral("message"));
-        if (!error.isObject() || !message.isString())
-            return std::nullopt;
-        reply.errorMessage = message.toString();
-    }
-    return reply;
-}
 
 } // namespace
 
@@ -157,7 +113,7 @@ QCoro::Task<std::vector<float>> MeaningSearch::embed(QString text, QString model
     QCoro::Task<OpenAIService::Reply> exchange = OpenAIService::post(m_network, request, payload, std::move(cancelled));
     const OpenAIService::Reply reply = co_await std::move(exchange);
 
-    std::optional<EmbeddingsReply> decoded = decode(reply.body);
+    std::optional<EmbeddingsReply> decoded = EmbeddingsReply::read(reply.body);
     if (reply.status == 401)
         throw MeaningSearchError::rejectedKey();
     if (decoded && !decoded->embeddings.empty() && qsizetype(decoded->embeddings.front().size()) == dimension)

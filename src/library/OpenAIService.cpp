@@ -3,6 +3,7 @@
 #include "library/CancelledError.h"
 #include "library/LoopbackAddress.h"
 #include "library/NetworkError.h"
+#include "library/ReplySizeLimit.h"
 
 #include <QCoroNetworkReply>
 #include <QTimer>
@@ -79,6 +80,7 @@ QCoro::Task<Reply> post(QNetworkAccessManager& network, QNetworkRequest request,
     if (isCancelled())
         throw CancelledError();
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(network.post(request, body));
+    const ReplySizeLimit limit(reply.get(), maximumReplyBytes);
     QTimer watch;
     if (cancelled) {
         QObject::connect(&watch, &QTimer::timeout, reply.get(), [reply = reply.get(), cancelled] {
@@ -91,10 +93,15 @@ QCoro::Task<Reply> post(QNetworkAccessManager& network, QNetworkRequest request,
     watch.stop();
     if (isCancelled())
         throw CancelledError();
+    if (limit.exceeded())
+        co_return Reply{};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // A status line followed by a connection lost inside the body is no reply.
-    if (status.isValid() && !isTransportFailure(reply->error()))
-        co_return Reply{status.toInt(), reply->readAll()};
+    if (status.isValid() && !isTransportFailure(reply->error())) {
+        if (const std::optional<QByteArray> whole = limit.body())
+            co_return Reply{status.toInt(), *whole};
+        co_return Reply{};
+    }
     throw NetworkError(reply->error(), reply->errorString());
 }
 

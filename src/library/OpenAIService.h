@@ -27,7 +27,13 @@ QUrl baseAddress();
 // A JSON POST to path (e.g. "/v1/embeddings") authorised with the key.
 QNetworkRequest request(const QString& path, const QString& key, std::chrono::milliseconds timeout);
 
+// Many times the longest answer either endpoint gives (an embedding, or a
+// chat response with its schema and text).
+inline constexpr qint64 maximumReplyBytes = 8 * 1024 * 1024;
+
 struct Reply {
+    // 0 for a reply whose body passed maximumReplyBytes: it is stopped there
+    // and kept nowhere, and no status of the service's is taken as success.
     int status = 0;
     QByteArray body;
 };

@@ -235,6 +235,7 @@ void SettingsForm::addMeaningSearchSection()
 void SettingsForm::addStudyChatSection()
 {
     FormSection* section = m_form->addSection(L("Study Chat"));
+    section->setObjectName(QStringLiteral("studyChatSettings"));
     section->addWidget(wrappedLabel(
         L("Study Chat sends your questions, recent chat turns, current reading position, and retrieved text excerpts "
           "directly to OpenAI. It requires your API key and may incur API charges. Notes and highlights are excluded."),
@@ -264,6 +265,7 @@ QCheckBox* SettingsForm::consentSwitch(Consent consent, const QString& title, Fo
 void SettingsForm::addKeySection()
 {
     FormSection* section = m_form->addSection(L("OpenAI API Key"));
+    section->setObjectName(QStringLiteral("openAIKeySettings"));
 
     m_storedKeyRows = new QWidget(section->box());
     auto* stored = new QVBoxLayout(m_storedKeyRows);

@@ -16,13 +16,15 @@ void appendDecomposed(QString& out, QStringView cluster)
         out.append(decomposed(cluster.toString()));
 }
 
-// Decomposed, without its non-spacing marks, case-folded: the spelling in
-// which letter case and diacritics no longer tell two texts apart.
-void appendFolded(QString& out, QStringView text)
+// Decomposed and without its non-spacing marks, and case-folded when asked:
+// the spelling in which diacritics, and then letter case, no longer tell two
+// texts apart.
+template <bool fold>
+void appendWithoutMarks(QString& out, QStringView text)
 {
     if (text.size() == 1 && text.front().decompositionTag() == QChar::NoDecomposition) {
         if (text.front().category() != QChar::Mark_NonSpacing)
-            out.append(text.front().toCaseFolded());
+            out.append(fold ? text.front().toCaseFolded() : text.front());
         return;
     }
     QString kept;
@@ -34,13 +36,14 @@ void appendFolded(QString& out, QStringView text)
             kept.append(QStringView(spelled).mid(i, units));
         i += units - 1;
     }
-    out.append(kept.toCaseFolded());
+    out.append(fold ? kept.toCaseFolded() : kept);
 }
 
-QString folded(const QString& text)
+template <bool fold>
+QString withoutMarks(const QString& text)
 {
     QString out;
-    appendFolded(out, text);
+    appendWithoutMarks<fold>(out, text);
     return out;
 }
 
@@ -103,11 +106,18 @@ std::optional<TextRange> CanonicalText::find(const QString& needle, qint64 from)
     return findIn(*m_decomposed, decomposed(needle), from);
 }
 
+std::optional<TextRange> CanonicalText::findIgnoringMarks(const QString& needle, qint64 from) const
+{
+    if (!m_unmarked)
+        m_unmarked = spelled(clusters(), appendWithoutMarks<false>);
+    return findIn(*m_unmarked, withoutMarks<false>(needle), from);
+}
+
 std::optional<TextRange> CanonicalText::findIgnoringCaseAndMarks(const QString& needle, qint64 from) const
 {
     if (!m_folded)
-        m_folded = spelled(clusters(), appendFolded);
-    return findIn(*m_folded, folded(needle), from);
+        m_folded = spelled(clusters(), appendWithoutMarks<true>);
+    return findIn(*m_folded, withoutMarks<true>(needle), from);
 }
 
 bool CanonicalText::equivalent(const QString& a, const QString& b)

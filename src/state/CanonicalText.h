@@ -25,6 +25,11 @@ public:
     // when another spelling matched. An empty needle is never found.
     std::optional<TextRange> find(const QString& needle, qint64 from = 0) const;
 
+    // The first occurrence at or after `from`, ignoring diacritics: both sides
+    // are decomposed and lose their non-spacing marks, as below, while letter
+    // case still counts.
+    std::optional<TextRange> findIgnoringMarks(const QString& needle, qint64 from = 0) const;
+
     // The first occurrence at or after `from`, ignoring letter case and
     // diacritics: both sides are decomposed and lose their non-spacing marks
     // (so a hamza or madda on alef is ignored, while alef wasla, alef maksura
@@ -52,5 +57,6 @@ private:
     QString m_text;
     mutable std::optional<TextClusters> m_clusters;
     mutable std::optional<Spelling> m_decomposed;
+    mutable std::optional<Spelling> m_unmarked;
     mutable std::optional<Spelling> m_folded;
 };

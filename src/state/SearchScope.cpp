@@ -33,4 +33,10 @@ QList<SearchScope> allCases()
     return {SearchScope::matn, SearchScope::commentaries};
 }
 
+SearchScope offered(const QString& raw)
+{
+    const std::optional<SearchScope> scope = fromRawValue(raw);
+    return scope && allCases().contains(*scope) ? *scope : SearchScope::matn;
+}
+
 } // namespace SearchScopes

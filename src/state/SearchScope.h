@@ -13,4 +13,8 @@ QString rawValue(SearchScope scope);
 std::optional<SearchScope> fromRawValue(const QString& raw);
 // The scopes the home screen offers: meaning only when the meaning index ships.
 QList<SearchScope> allCases();
+// The scope a stored raw value stands for when the home screen offers it, and
+// the matn otherwise: a meaning search kept from a build with the meaning index
+// comes back as a matn search in one without it.
+SearchScope offered(const QString& raw);
 } // namespace SearchScopes

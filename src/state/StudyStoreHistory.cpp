@@ -25,7 +25,7 @@ void StudyStore::resume()
 
 void StudyStore::rerun(const RecentSearch& search)
 {
-    setScope(SearchScopes::fromRawValue(search.scope).value_or(SearchScope::matn));
+    setScope(SearchScopes::offered(search.scope));
     setQuery(search.query);
     setPath({});
     requestSearchFocus();

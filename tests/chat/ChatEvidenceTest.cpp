@@ -113,6 +113,10 @@ TEST(ChatEvidence, AQueryMatchStartsTheChunk500CharactersBeforeIt)
     EXPECT_EQ(far.offset, 700);
     EXPECT_TRUE(far.text.startsWith(voweled.repeated(500) + QStringLiteral("الْمَاءُ")));
     EXPECT_EQ(far.nextOffset, std::nullopt);
+    // Only the marks are ignored: a query in another letter case is not there.
+    const QString latin = voweled.repeated(1200) + QStringLiteral("Imam Malik") + voweled.repeated(100);
+    EXPECT_EQ(ChatEvidence::commentary(unit(latin), std::nullopt, 40, QStringLiteral("imam malik")).offset, 40);
+    EXPECT_EQ(ChatEvidence::commentary(unit(latin), std::nullopt, 40, QStringLiteral("Imam Malik")).offset, 700);
 }
 
 TEST(ChatEvidence, ALinkedUnitReadsItsCheckedExcerptElseItsText)
@@ -187,6 +191,18 @@ TEST(ChatJson, ReadsOnlyFiniteWholeNumbers)
     EXPECT_EQ(ChatJson::integral(QJsonValue(QStringLiteral("4"))), std::nullopt);
     EXPECT_EQ(ChatJson::integral(QJsonValue(std::numeric_limits<double>::infinity())), std::nullopt);
     EXPECT_EQ(ChatJson::integral(QJsonValue(1e300)), std::nullopt);
+
+    // A whole number of any size is read, held at the ends of the range.
+    const qint64 largest = std::numeric_limits<qint64>::max();
+    const qint64 smallest = std::numeric_limits<qint64>::min();
+    for (const auto& [value, expected] : QList<std::pair<QJsonValue, std::optional<qint64>>>{
+             {QJsonValue(7.0), 7}, {QJsonValue(-7), -7}, {QJsonValue(1e300), largest}, {QJsonValue(-1e300), smallest},
+             {QJsonValue(9223372036854775808.0), largest}, {QJsonValue(-9223372036854775808.0), smallest},
+             {QJsonValue(9007199254740992.0), 9007199254740992}, {QJsonValue(2.5), std::nullopt},
+             {QJsonValue(true), std::nullopt}, {QJsonValue(QStringLiteral("7")), std::nullopt},
+             {QJsonValue(std::numeric_limits<double>::infinity()), std::nullopt},
+             {QJsonValue(std::numeric_limits<double>::quiet_NaN()), std::nullopt}})
+        EXPECT_EQ(ChatJson::wholeNumber(value), expected) << value.toDouble();
 }
 
 } // namespace

@@ -138,9 +138,9 @@ TEST_F(OpenAIStudyTransportTest, ReadsConsentAgainOnEveryCall)
     EXPECT_EQ(service.requests().size(), 1);
 }
 
-// A connection that fails, also by the time-out, is the network's failure,
-// never a stop: only the stop switch makes a cancellation.
-TEST_F(OpenAIStudyTransportTest, ACutConnectionOrTheTimeOutIsANetworkFailure)
+// A connection that fails is the network's failure and the time-out is told
+// as one, never as a stop: only the stop switch makes a cancellation.
+TEST_F(OpenAIStudyTransportTest, ACutConnectionIsANetworkFailureAndTheTimeOutIsToldAsSuch)
 {
     // Qt sends a request once more when the connection closes before any reply.
     service.enqueue(AIServiceStandIn::responsesPath, AIServiceStandIn::cut(AIServiceStandIn::Delivery::cutBeforeStatus));
@@ -149,7 +149,7 @@ TEST_F(OpenAIStudyTransportTest, ACutConnectionOrTheTimeOutIsANetworkFailure)
     service.enqueue(AIServiceStandIn::responsesPath, AIServiceStandIn::cut(AIServiceStandIn::Delivery::cutAfterStatus));
     EXPECT_EQ(outcome(), "network");
     service.enqueue(AIServiceStandIn::responsesPath, AIServiceStandIn::held());
-    EXPECT_EQ(outcome(300ms), "network");
+    EXPECT_EQ(outcome(300ms), text(Kind::timedOut));
     EXPECT_EQ(service.requests().size(), 4);
 }
 
@@ -174,6 +174,28 @@ TEST(ChatConnectionError, LooksItsTextUpAtEveryReadAndComparesByKind)
     EXPECT_NE(arabic, error.description());
     EXPECT_EQ(error, ChatConnectionError(Kind::rateLimit));
     EXPECT_NE(error, ChatConnectionError(Kind::service));
+}
+
+// A time-out has words of its own in either language, which never speak of
+// stopping or cancelling: the user did neither.
+TEST(ChatConnectionError, TheTimeOutIsToldInItsOwnWordsInBothLanguages)
+{
+    const ChatConnectionError error(Kind::timedOut);
+    AppLanguages::setCurrent(AppLanguage::arabic);
+    const QString arabic = error.description();
+    const QString stoppedArabic = L(QStringLiteral("Stopped"));
+    const QString stopArabic = L(QStringLiteral("Stop"));
+    AppLanguages::setCurrent(AppLanguage::english);
+    const QString english = error.description();
+
+    EXPECT_EQ(english, QStringLiteral("The chat service did not answer in time. Please try again."));
+    EXPECT_EQ(arabic, QStringLiteral("لم تُجب خدمة المحادثة في الوقت المحدد. يُرجى المحاولة مرة أخرى."));
+    for (const QString& word : {QStringLiteral("cancel"), QStringLiteral("stop")})
+        EXPECT_FALSE(english.contains(word, Qt::CaseInsensitive)) << word.toStdString();
+    for (const QString& word : {stoppedArabic, stopArabic, QStringLiteral("ألغ")})
+        EXPECT_FALSE(arabic.contains(word)) << word.toStdString();
+    for (const QString& text : {english, arabic})
+        EXPECT_NE(text, ChatConnectionError(Kind::service).description());
 }
 
 } // namespace

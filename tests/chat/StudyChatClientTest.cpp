@@ -8,6 +8,7 @@
 #include "chat/StudyChatError.h"
 #include "library/APIKeyStore.h"
 #include "library/NetworkError.h"
+#include "library/OpenAIService.h"
 #include "settings/Consent.h"
 #include "settings/Defaults.h"
 #include "support/AwaitTask.h"
@@ -131,6 +132,7 @@ const std::string unexpected = "The chat service returned an unexpected reply. P
 const std::string unfinished = "The chat service could not finish the answer. Try asking a narrower question.";
 const std::string unverified = "The answer could not be verified against its source excerpts. Try asking a narrower question.";
 const std::string questionMessage = "Ask a question of up to 4,000 characters.";
+const std::string timedOut = "The chat service did not answer in time. Please try again.";
 
 // The input of the n-th request.
 QJsonArray input(const AIServiceStandIn& service, qsizetype n)
@@ -267,6 +269,23 @@ const LoopCase loopCases[] = {
          EXPECT_EQ(run.answer->blocks.first().citations.first().quote,
                    ChatQuotations::of(ChatFixtureLibrary::passage11Text()).first());
      }},
+    // An index no text has, too large even for an integer, is the model's
+    // mistake to mend like any other.
+    {"hugeIndexThenGood",
+     [](AIServiceStandIn& s, QuestionRun&) {
+         const QString draft = QStringLiteral("{\"insufficientEvidence\":false,\"blocks\":[{\"text\":\"t\",\"citations\":"
+                                              "[{\"evidenceID\":\"matn-11\",\"quoteIndex\":1e20}]}]}");
+         s.enqueue(responses, reply({message({draft})}));
+         s.enqueue(responses, answer({{QStringLiteral("matn-11"), 0}}));
+     },
+     "answer", 2,
+     [](const AIServiceStandIn& s, const QuestionRun& run) {
+         const QString retry = input(s, 1).last()[QStringLiteral("content")].toString();
+         EXPECT_TRUE(retry.startsWith(QStringLiteral("Citation selection failed: Paragraph 1, citation 1: quotation index ")))
+             << retry.toStdString();
+         EXPECT_TRUE(retry.contains(QStringLiteral("is not available in matn-11."))) << retry.toStdString();
+         EXPECT_TRUE(run.answer);
+     }},
     {"twiceBad",
      [](AIServiceStandIn& s, QuestionRun&) {
          s.enqueue(responses, answer({{QStringLiteral("matn-11"), 99}}));
@@ -296,7 +315,12 @@ const LoopCase loopCases[] = {
          run.timeout = 300ms;
          s.enqueue(responses, AIServiceStandIn::held());
      },
-     "network", 1},
+     timedOut, 1},
+    {"replyOverTheCap",
+     [](AIServiceStandIn& s, QuestionRun&) {
+         s.enqueue(responses, AIServiceStandIn::Reply{200, QByteArray(OpenAIService::maximumReplyBytes + 1, ' '), {}});
+     },
+     "The chat service is unavailable. Please try again.", 1},
     {"stopDuringAHeldRequest",
      [](AIServiceStandIn& s, QuestionRun& run) {
          ChatStopToken stop = run.stop;

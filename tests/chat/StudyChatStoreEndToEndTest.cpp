@@ -6,6 +6,7 @@
 #include "chat/OpenAIStudyTransport.h"
 #include "chat/StudyChatStore.h"
 #include "library/APIKeyStore.h"
+#include "library/OpenAIService.h"
 #include "settings/AppLanguage.h"
 #include "settings/Consent.h"
 #include "settings/Defaults.h"
@@ -91,8 +92,14 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
     store.setPassage(open);
     const QByteArray broken = "{\"output\": [";
     const QList<EndToEndCase> cases = {
+        // The reader is told in words of the chat's own; the parser's words go to the log.
         {"body not JSON", [&](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::Reply{200, broken, {}}); },
-         jsonReaderMessage(broken)},
+         QStringLiteral("The chat service’s reply could not be read. Please try again.")},
+        {"reply over the cap",
+         [](AIServiceStandIn& s) {
+             s.enqueue(responses, AIServiceStandIn::Reply{200, QByteArray(OpenAIService::maximumReplyBytes + 1, '['), {}});
+         },
+         ChatConnectionError(ChatConnectionError::Kind::service).description()},
         {"rejected key", [](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::error(401, QStringLiteral("bad key"))); },
          ChatConnectionError(ChatConnectionError::Kind::rejectedKey).description()},
         {"rate limited", [](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::error(429, QStringLiteral("slow"))); },
@@ -106,8 +113,9 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
          ChatConnectionError(ChatConnectionError::Kind::service).description()},
         {"cut connection", [](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::cut(AIServiceStandIn::Delivery::cutAfterStatus)); },
          std::nullopt},
-        {"time-out", [](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::held()); }, std::nullopt, false,
-         false, std::chrono::milliseconds(300)},
+        {"time-out", [](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::held()); },
+         QStringLiteral("The chat service did not answer in time. Please try again."), false, false,
+         std::chrono::milliseconds(300)},
         // A tool the model made up, or arguments meant to break out of the
         // library's queries, go back to the model as the tool's error; the
         // question goes on and ends answered, the library untouched.
@@ -188,9 +196,7 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
             ASSERT_TRUE(turn.error);
             if (c.error) {
                 EXPECT_EQ(*turn.error, L(*c.error));
-                if (c.error != jsonReaderMessage(broken)) {
-                    EXPECT_NE(*turn.error, *c.error) << "shown in Arabic";
-                }
+                EXPECT_NE(*turn.error, *c.error) << "shown in Arabic";
             } else {
                 EXPECT_FALSE(turn.error->isEmpty());
                 EXPECT_NE(*turn.error, L(QStringLiteral("Stopped")));
@@ -208,8 +214,10 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
         EXPECT_TRUE(chat.turns()[1].answer->insufficientEvidence);
     }
     const bool secret = log->showsSecret(apiKey);
+    const bool parserLogged = log->text().contains(jsonReaderMessage(broken));
     log.reset();
     AppLanguages::setCurrent(AppLanguage::english);
+    EXPECT_TRUE(parserLogged);
     Defaults::standard().remove(consentKey);
     EXPECT_FALSE(secret);
 }

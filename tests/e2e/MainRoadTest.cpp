@@ -8,6 +8,7 @@
 #include "app/WelcomeSheet.h"
 #include "chat/views/ChatComposer.h"
 #include "chat/views/ChatTurnView.h"
+#include "chat/views/CitationButton.h"
 #include "chat/StudyChatStore.h"
 #include "chat/views/StudyChatPanel.h"
 #include "library/APIKeyStore.h"

@@ -217,10 +217,18 @@ AIServiceStandIn::Reply withError(AIServiceStandIn::Reply reply, const QString& 
     return AIServiceStandIn::json(body, reply.status);
 }
 
+// A whole answer, made longer than any reply the search keeps.
+AIServiceStandIn::Reply beyondTheCap(AIServiceStandIn::Reply reply)
+{
+    reply.body += QByteArray(OpenAIService::maximumReplyBytes, ' ');
+    return reply;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeaningSearchReply,
     ::testing::Values(
         UnexpectedReply{"notJson", AIServiceStandIn::Reply{200, "<html>busy</html>", {}}, genericReply},
+        UnexpectedReply{"overTheCap", beyondTheCap(AIServiceStandIn::embedding({0, 1, 0, 0})), genericReply},
         UnexpectedReply{"serverError", AIServiceStandIn::error(500, QStringLiteral("The server had an error.")),
                         QStringLiteral("The server had an error.")},
         UnexpectedReply{"rateLimited", AIServiceStandIn::error(429, QStringLiteral("Rate limit reached.")),

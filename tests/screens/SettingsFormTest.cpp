@@ -1,3 +1,4 @@
+#include "chat/views/StudyChatPanel.h"
 #include "views/ExternalLinks.h"
 #include "screens/FontPreview.h"
 #include "screens/GroupedForm.h"
@@ -248,6 +249,19 @@ TEST_F(SettingsFormTest, SectionsFollowTheMeaningIndexAndAboutFollowsTheAddress)
             EXPECT_EQ(web->url(), *address);
         }
     }
+}
+
+// The chat's settings sheet opens on these two sections, found by their names.
+TEST_F(SettingsFormTest, TheStudyChatAndKeySectionsCarryTheNamesTheChatLooksFor)
+{
+    SettingsForm form(study, keys.keyStore());
+    const auto* chat = form.findChild<FormSection*>(StudyChatPanel::studyChatSection);
+    const auto* key = form.findChild<FormSection*>(StudyChatPanel::keySection);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(chat->header(), QStringLiteral("Study Chat"));
+    EXPECT_EQ(key->header(), QStringLiteral("OpenAI API Key"));
+    EXPECT_TRUE(key->isAncestorOf(form.keyField()));
 }
 
 TEST_F(SettingsFormTest, ThePickersSetTheStoreAndFollowIt)

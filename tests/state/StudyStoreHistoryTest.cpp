@@ -2,7 +2,10 @@
 
 #include "library/LibraryError.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -173,6 +176,45 @@ TEST_F(HistoryTest, RerunPutsTheSearchBackAndGoesHome)
     EXPECT_TRUE(store.path().isEmpty());
     EXPECT_EQ(defaults.value(QStringLiteral("wasReading")), false);
     EXPECT_EQ(store.searchFocusRequest(), 1);
+}
+
+// A recent search comes back only in a scope the home screen can show: a
+// meaning search kept from a build with the meaning index reruns in the matn
+// without one, and so asks for no consent that could not help.
+TEST_F(HistoryTest, ARerunKeepsToTheScopesOnOffer)
+{
+    struct Case {
+        const char* name;
+        const char* stored;
+        bool meaningIndex;
+        SearchScope expected;
+    };
+    const Case cases[] = {
+        {"unknown", "unknown scope", false, SearchScope::matn},
+        {"meaning without the index", "meaning", false, SearchScope::matn},
+        {"meaning with the index", "meaning", true, SearchScope::meaning},
+        {"commentaries", "commentaries", false, SearchScope::commentaries},
+        {"matn with the index", "matn", true, SearchScope::matn},
+    };
+    const QByteArray shipped = qgetenv("TALVERA_SORVIK_RESOURCES");
+    auto store = startedStore();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir resources;
+        qputenv("TALVERA_SORVIK_RESOURCES", resources.path().toUtf8());
+        if (c.meaningIndex) {
+            QFile index(QDir(resources.path()).filePath(QStringLiteral("matn-embeddings.bin")));
+            ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        }
+        store->setScope(SearchScope::commentaries == c.expected ? SearchScope::matn : SearchScope::commentaries);
+        store->rerun({QStringLiteral("الماء"), QString::fromLatin1(c.stored), QDateTime::currentDateTime()});
+        EXPECT_EQ(store->scope(), c.expected);
+        if (!c.meaningIndex) {
+            QCoro::waitFor(store->search());
+            EXPECT_EQ(store->meaningIssue(), std::nullopt);
+        }
+    }
+    qputenv("TALVERA_SORVIK_RESOURCES", shipped);
 }
 
 TEST_F(HistoryTest, BookmarksKeepReadingOrderAndTheKey)

@@ -113,15 +113,18 @@ TEST(TextClustersTest, TrimsAndCollapsesWhitespaceCharacters)
     EXPECT_EQ(trimmedCharacters(QStringLiteral("\u00A0")), QString());
 }
 
-// The loose find: letter case and diacritics ignored on both sides, nothing
-// else folded, and the match widened to whole characters of the original.
-TEST(TextClustersTest, FindsIgnoringCaseAndMarksAndMapsBack)
+// The loose finds: diacritics, and in one of them letter case, ignored on
+// both sides, nothing else folded, and the match widened to whole characters
+// of the original.
+TEST(TextClustersTest, FindsIgnoringMarksWithOrWithoutCaseAndMapsBack)
 {
     struct Case {
         const char* name;
         QString text;
         QString needle;
         std::optional<TextRange> expected;
+        // Found only when letter case is ignored too.
+        bool byCase = false;
     };
     const QList<Case> cases{
         {"marks in the text", QStringLiteral("قال كِتَابٌ"), QStringLiteral("كتاب"), TextRange{4, 7}},
@@ -133,8 +136,10 @@ TEST(TextClustersTest, FindsIgnoringCaseAndMarksAndMapsBack)
         {"alef wasla is a letter", QStringLiteral("ٱلحمد"), QStringLiteral("الحمد"), std::nullopt},
         {"alef maksura is a letter", QStringLiteral("على"), QStringLiteral("علي"), std::nullopt},
         {"tatweel is kept", QStringLiteral("كـتاب"), QStringLiteral("كتاب"), std::nullopt},
-        {"letter case", QStringLiteral("Hello World"), QStringLiteral("wORLD"), TextRange{6, 5}},
-        {"accented Latin", QStringLiteral("Caf\u00E9 noir"), QStringLiteral("cafe"), TextRange{0, 4}},
+        {"letter case", QStringLiteral("Hello World"), QStringLiteral("wORLD"), TextRange{6, 5}, true},
+        {"same case", QStringLiteral("Hello World"), QStringLiteral("World"), TextRange{6, 5}},
+        {"accented Latin", QStringLiteral("Caf\u00E9 noir"), QStringLiteral("cafe"), TextRange{0, 4}, true},
+        {"accented Latin in its case", QStringLiteral("Caf\u00E9 noir"), QStringLiteral("Cafe"), TextRange{0, 4}},
         {"lone mark before the match stays out", fatha + QStringLiteral("بت"), QStringLiteral("بت"), TextRange{1, 2}},
         {"needle of marks only", QStringLiteral("بَ"), fatha, std::nullopt},
         {"not inside a character", QStringLiteral("e\u0301"), QStringLiteral("e\u0301x"), std::nullopt},
@@ -142,6 +147,7 @@ TEST(TextClustersTest, FindsIgnoringCaseAndMarksAndMapsBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CanonicalText(c.text).findIgnoringCaseAndMarks(c.needle), c.expected);
+        EXPECT_EQ(CanonicalText(c.text).findIgnoringMarks(c.needle), c.byCase ? std::nullopt : c.expected);
     }
 }
 

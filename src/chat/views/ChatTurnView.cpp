@@ -1,9 +1,10 @@
 #include "chat/views/ChatTurnView.h"
 
+#include "chat/IsolatedParagraphs.h"
 #include "chat/views/ChatLabels.h"
+#include "chat/views/CitationButton.h"
 #include "settings/AppLanguage.h"
 #include "views/Layouts.h"
-#include "views/Symbols.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,6 +41,9 @@ ChatTurnView::ChatTurnView(const StudyChatTurn& turn, QWidget* parent) : QWidget
             auto* blockLayout = new QVBoxLayout;
             blockLayout->setSpacing(6);
             QLabel* text = chatTextLabel(block.text, TextStyle::body, false, this);
+            // Laid out by the direction of the text as the model wrote it,
+            // shown with every paragraph isolated.
+            text->setText(isolatedParagraphs(block.text));
             // A block's citations sit on the side its text starts from.
             const Qt::Alignment side =
                 block.text.isRightToLeft() ? Qt::AlignRight | Qt::AlignAbsolute : Qt::Alignment(Qt::AlignLeading);
@@ -50,12 +54,10 @@ ChatTurnView::ChatTurnView(const StudyChatTurn& turn, QWidget* parent) : QWidget
                                                    [&](const ChatEvidence& e) { return e.id == citation.evidenceID; });
                 if (evidence == answer.evidence.cend())
                     continue;
-                QToolButton* button = borderlessButton(evidence->citation(), TextStyle::caption, this);
-                button->setIcon(Symbols::icon(QStringLiteral("book.closed")));
-                button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                auto* button = new CitationButton(evidence->citation(), TextStyle::caption, this);
                 const ChatEvidence chosen = *evidence;
                 const QString quote = citation.quote;
-                connect(button, &QToolButton::clicked, this, [this, chosen, quote] { Q_EMIT citationChosen(chosen, quote); });
+                connect(button, &CitationButton::clicked, this, [this, chosen, quote] { Q_EMIT citationChosen(chosen, quote); });
                 m_citations.append(button);
                 blockLayout->addWidget(button, 0, side);
             }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+class CitationButton;
 class QAbstractButton;
 class QLabel;
 
@@ -28,7 +29,7 @@ public:
     const QList<QLabel*>& blockLabels() const { return m_blocks; }
     // In the order of the blocks and their citations; none for a citation
     // whose evidence the answer lacks.
-    const QList<QAbstractButton*>& citationButtons() const { return m_citations; }
+    const QList<CitationButton*>& citationButtons() const { return m_citations; }
     // Present when the evidence fell short.
     QLabel* insufficientNotice() const { return m_insufficient; }
     // Present when the turn failed.
@@ -47,7 +48,7 @@ private:
     QLabel* m_context = nullptr;
     QLabel* m_question = nullptr;
     QList<QLabel*> m_blocks;
-    QList<QAbstractButton*> m_citations;
+    QList<CitationButton*> m_citations;
     QLabel* m_insufficient = nullptr;
     QLabel* m_error = nullptr;
     QAbstractButton* m_reuse = nullptr;

@@ -580,12 +580,33 @@ void StudyChatPanel::openSettings()
     layOutSheetWithDone(sheet, scroll);
 
     m_settingsSheet = sheet;
+    // The chat's settings are what the user came for, wherever the form puts
+    // them and however its rows settle, until the user scrolls.
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const QMetaObject::Connection following =
+        connect(bar, &QScrollBar::rangeChanged, sheet, [scroll] { scrollToStudyChat(scroll); });
+    connect(bar, &QScrollBar::actionTriggered, sheet, [following] { disconnect(following); });
     // Closed is gone, whenever the deletion itself comes.
     connect(sheet, &QDialog::finished, this, [this, sheet] {
         if (m_settingsSheet == sheet)
             m_settingsSheet.clear();
     });
     sheet->open();
+    scrollToStudyChat(scroll);
+}
+
+void StudyChatPanel::scrollToStudyChat(QScrollArea* scroll)
+{
+    QWidget* content = scroll->widget();
+    auto* first = content->findChild<QWidget*>(studyChatSection);
+    if (!first)
+        return;
+    auto* last = content->findChild<QWidget*>(keySection);
+    const int top = first->mapTo(content, QPoint(0, 0)).y();
+    const int bottom = last ? last->mapTo(content, QPoint(0, last->height())).y() : top + first->height();
+    // The section from its top, unless the key's section would then end
+    // below the sheet: the key field is what a user setting up the chat needs.
+    scroll->verticalScrollBar()->setValue(std::max(top, bottom - scroll->viewport()->height()));
 }
 
 void StudyChatPanel::showEvidence(const ChatEvidence& evidence, const QString& quote)

@@ -36,7 +36,11 @@ class StudyChatPanel : public QWidget {
     Q_OBJECT
 public:
     // Makes what the settings sheet shows (in a scroll area) for the store.
+    // The sheet opens on the study chat's part of it: the descendants named
+    // studyChatSection down to keySection are scrolled into view.
     using SettingsContent = std::function<QWidget*(StudyStore& store)>;
+    static inline const QString studyChatSection = QStringLiteral("studyChatSettings");
+    static inline const QString keySection = QStringLiteral("openAIKeySettings");
 
     static constexpr qsizetype questionLimit = 4000;
 
@@ -110,6 +114,7 @@ private:
     void followConsent(const QString& key);
     void newChat();
     void openSettings();
+    static void scrollToStudyChat(QScrollArea* scroll);
     void showEvidence(const ChatEvidence& evidence, const QString& quote);
     void scrollToBottomSoon();
     void updateIcons();

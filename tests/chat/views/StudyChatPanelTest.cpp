@@ -1,4 +1,6 @@
+#include "chat/IsolatedParagraphs.h"
 #include "chat/StudyChatError.h"
+#include "chat/views/CitationButton.h"
 #include "chat/views/ChatComposer.h"
 #include "chat/views/ChatEvidenceView.h"
 #include "chat/views/ChatTurnView.h"
@@ -24,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -85,6 +88,15 @@ ChatAnswer citedAnswer(bool insufficient = false)
                       {{QStringLiteral("M1"), QStringLiteral("والماء المطلق طهور")}}}};
     answer.evidence = {evidence(QStringLiteral("C1"), QStringLiteral("شرح كوينور"), 30),
                        evidence(QStringLiteral("M1"), QStringLiteral("متن تالفيرا"), 1)};
+    return answer;
+}
+
+// An answer whose citations carry long titles with an "&" in them.
+ChatAnswer longCitationsAnswer()
+{
+    ChatAnswer answer = citedAnswer();
+    answer.evidence[0].title = QStringLiteral("شرح كوينور على متن تالفيرا في فقه الطهارة & أحكام المياه والآنية وما يتصل بها");
+    answer.evidence[1].title = QStringLiteral("Quenor & Lumask: a commentary on the matn of Talvera, with its glosses and notes");
     return answer;
 }
 
@@ -386,8 +398,8 @@ TEST_F(StudyChatPanelTest, CitationsOpenTheirEvidenceAfreshAndUnknownOnesAreNotD
     engine.questions[0].answer(citedAnswer());
     ChatTurnView* turn = panel->turnViews().first();
     ASSERT_EQ(turn->citationButtons().size(), 2) << "C9 is not among the answer's evidence";
-    EXPECT_EQ(turn->citationButtons()[0]->text(), QStringLiteral("شرح كوينور 1:30"));
-    EXPECT_EQ(turn->citationButtons()[1]->text(), QStringLiteral("متن تالفيرا 1:1"));
+    EXPECT_EQ(turn->citationButtons()[0]->citation(), QStringLiteral("شرح كوينور 1:30"));
+    EXPECT_EQ(turn->citationButtons()[1]->citation(), QStringLiteral("متن تالفيرا 1:1"));
     EXPECT_EQ(turn->insufficientNotice(), nullptr);
 
     turn->citationButtons()[0]->click();
@@ -412,6 +424,120 @@ TEST_F(StudyChatPanelTest, CitationsOpenTheirEvidenceAfreshAndUnknownOnesAreNotD
     ASSERT_NE(panel->evidenceSheet(), nullptr);
     EXPECT_TRUE(panel->evidenceSheet()->isVisible());
     EXPECT_EQ(qobject_cast<ChatEvidenceView*>(panel->evidenceSheet())->evidence().id, QStringLiteral("C1"));
+}
+
+// However long a source's title, its citation wraps to the transcript's width:
+// nothing reaches past the transcript's edge at any width, in either language,
+// and an "&" is shown as written, with no shortcut made of it.
+TEST_F(StudyChatPanelTest, LongCitationsWrapAndTheTranscriptNeverScrollsSideways)
+{
+    askStore(QStringLiteral("ما الطهور؟"));
+    engine.questions[0].answer(longCitationsAnswer());
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::arabic}) {
+        store->setLanguage(language);
+        applyInterfaceLanguage(language);
+        showPanel();
+        for (const int width : {320, 420, 560, 720, 1100}) {
+            SCOPED_TRACE(AppLanguages::rawValue(language).toStdString() + " at " + std::to_string(width));
+            host->resize(width, host->height());
+            settle();
+            QWidget* viewport = panel->transcript()->viewport();
+            EXPECT_LE(panel->transcript()->widget()->width(), viewport->width());
+            const QList<CitationButton*> buttons = panel->turnViews().first()->citationButtons();
+            ASSERT_EQ(buttons.size(), 2);
+            for (CitationButton* button : buttons) {
+                const QRect shown(button->mapTo(viewport, QPoint(0, 0)), button->size());
+                EXPECT_GE(shown.left(), 0);
+                EXPECT_LE(shown.right(), viewport->width());
+                EXPECT_GE(button->height(), button->heightForWidth(button->width()));
+                EXPECT_TRUE(button->textLabel()->text().contains(QLatin1Char('&')));
+                EXPECT_EQ(button->textLabel()->text(), button->citation());
+                EXPECT_TRUE(button->shortcut().isEmpty());
+                // A title longer than its line goes on to the next.
+                const QLabel* title = button->textLabel();
+                if (title->fontMetrics().horizontalAdvance(button->citation()) > title->width()) {
+                    EXPECT_GE(title->height(), 2 * title->fontMetrics().lineSpacing());
+                }
+            }
+        }
+    }
+}
+
+// The model's direction controls stay inside the paragraph or line that holds
+// them: an override left open does not turn the next line around.
+TEST_F(StudyChatPanelTest, DirectionControlsInAnAnswerStayInTheirParagraph)
+{
+    showPanel();
+    ASSERT_TRUE(ask(QStringLiteral("ما الطهور؟")));
+    ChatAnswer answer = citedAnswer();
+    answer.blocks[0].text = QStringLiteral("see \u202Eabcd") + QChar::LineSeparator + QStringLiteral("wxyz");
+    engine.questions[0].answer(answer);
+    QLabel* block = panel->turnViews().first()->blockLabels().first();
+
+    const QString shown = block->text();
+    QTextLayout layout(shown, block->font());
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (layout.createLine().isValid()) {
+    }
+    layout.endLayout();
+    // Where a letter's left edge is drawn, by the cursor positions around it.
+    const auto leftToRight = [&](QChar first, QChar second) {
+        const int at = int(shown.indexOf(first));
+        const QTextLine line = layout.lineForTextPosition(at);
+        return line.cursorToX(at) < line.cursorToX(int(shown.indexOf(second)));
+    };
+    EXPECT_TRUE(leftToRight(QLatin1Char('x'), QLatin1Char('y'))) << "the next line reads in its own order";
+    EXPECT_FALSE(leftToRight(QLatin1Char('b'), QLatin1Char('c'))) << "the override still holds in its own line";
+}
+
+// Whichever way the sheet is opened from the chat, it shows the study chat's
+// section with the key's section under it, wherever the form puts them.
+TEST_F(StudyChatPanelTest, TheSettingsSheetOpensOnTheStudyChatSectionWithTheKey)
+{
+    setConsent(false);
+    for (const int above : {0, 300, 900, 2400}) {
+        for (const bool bySetUp : {false, true}) {
+            SCOPED_TRACE(std::to_string(above) + (bySetUp ? " by Set Up" : " by Return"));
+            showPanel();
+            panel->setSettingsContent([above](StudyStore&) {
+                auto* content = new QWidget;
+                auto* column = new QVBoxLayout(content);
+                const auto section = [content](int height, const QString& name = {}) {
+                    auto* part = new QWidget(content);
+                    part->setObjectName(name);
+                    part->setFixedHeight(height);
+                    return part;
+                };
+                column->addWidget(section(above));
+                column->addWidget(section(260, StudyChatPanel::studyChatSection));
+                column->addWidget(section(180, StudyChatPanel::keySection));
+                column->addWidget(section(1200));
+                return content;
+            });
+            if (bySetUp) {
+                panel->setUpButton()->click();
+                settle();
+            } else {
+                chat.setDraft(QStringLiteral("ما الطهور؟"));
+                EXPECT_FALSE(pressReturn());
+            }
+            QDialog* sheet = panel->settingsSheet();
+            ASSERT_NE(sheet, nullptr);
+            settle();
+            auto* scroll = sheet->findChild<QScrollArea*>();
+            QWidget* viewport = scroll->viewport();
+            for (const QString& name : {StudyChatPanel::studyChatSection, StudyChatPanel::keySection}) {
+                auto* part = scroll->widget()->findChild<QWidget*>(name);
+                const QRect shown(part->mapTo(viewport, QPoint(0, 0)), part->size());
+                EXPECT_TRUE(viewport->rect().contains(shown)) << name.toStdString();
+            }
+            sheet->reject();
+            settle();
+        }
+    }
 }
 
 TEST_F(StudyChatPanelTest, UseQuestionAgainPutsAFailedQuestionBackIntoTheComposer)
@@ -502,9 +628,10 @@ TEST_F(StudyChatPanelTest, ModelAndUserTextShowsAsWrittenNeverAsMarkup)
 
     ChatTurnView* answered = panel->turnViews()[0];
     EXPECT_EQ(answered->questionLabel()->text(), image);
-    EXPECT_EQ(answered->blockLabels()[0]->text(), link);
-    EXPECT_EQ(answered->blockLabels()[1]->text(), table);
-    EXPECT_EQ(answered->citationButtons()[0]->text(), QStringLiteral("<b>عنوان</b> 1:30"));
+    EXPECT_EQ(answered->blockLabels()[0]->text(), isolatedParagraphs(link));
+    EXPECT_EQ(answered->blockLabels()[1]->text(), isolatedParagraphs(table));
+    EXPECT_EQ(answered->citationButtons()[0]->citation(), QStringLiteral("<b>عنوان</b> 1:30"));
+    EXPECT_EQ(answered->citationButtons()[0]->textLabel()->text(), QStringLiteral("<b>عنوان</b> 1:30"));
     EXPECT_NE(answered->insufficientNotice(), nullptr);
     for (const QLabel* label : panel->findChildren<QLabel*>()) {
         SCOPED_TRACE(label->text().toStdString());
@@ -638,6 +765,25 @@ TEST_F(StudyChatPanelTest, Screenshots)
     const QList<Screenshot> transcript = takeScreenshots(QStringLiteral("chat/panel-transcript"), make(true, 720),
                                                          QSize(720, panelHeight(true, 720)));
     EXPECT_EQ(transcript.size(), 4);
+
+    // Long titles at a narrow width: their citations wrap inside the panel.
+    chat.stop();
+    chat.setTurns({});
+    chat.setDraft(QString());
+    askStore(QStringLiteral("ما حكم الطهارة لصحة الصلاة؟"));
+    engine.questions[3].answer(longCitationsAnswer());
+    // Tall enough for no scroll bar: the transcript's side margins are then
+    // blank from below the reading position to above the composer.
+    const QList<Screenshot> citations = takeScreenshots(QStringLiteral("chat-long-citations"), make(true, 900),
+                                                        QSize(420, panelHeight(true, 900)));
+    for (const Screenshot& shot : citations) {
+        SCOPED_TRACE(shot.suffix().toStdString());
+        const QRect transcriptArea(0, 100, shot.image.width(), shot.image.height() - 250);
+        const auto [left, right] = inkColumns(shot.image, transcriptArea);
+        ASSERT_GE(left, 0);
+        EXPECT_GE(left, 8);
+        EXPECT_LE(right, shot.image.width() - 8);
+    }
 }
 
 } // namespace
