@@ -167,12 +167,13 @@ protected:
 
     QSize windowSize() { return {between(900, 1800), between(600, 1200)}; }
 
-    void pinSome()
+    // One to four commentaries pinned in a random order, `first` (when given) leftmost.
+    void pinSome(const std::optional<QString>& first = std::nullopt)
     {
         QStringList ids = commentaries;
         std::shuffle(ids.begin(), ids.end(), random);
         ids.resize(between(1, 4));
-        defaults.setValue(PaneList::key, PaneList::join(ids));
+        defaults.setValue(PaneList::key, PaneList::join(first ? PaneList::makeFirst(ids, *first) : ids));
     }
 
     void weighPanes()
@@ -364,9 +365,7 @@ TEST_F(ReaderRowHeights, SteppingThroughEverySourceShowsEveryUnitWhole)
     SCOPED_TRACE(testing::Message() << "seed " << seed());
     QSet<qint64> seen;
     for (const QString& source : commentaries) {
-        pinSome();
-        defaults.setValue(PaneList::key, PaneList::join(PaneList::makeFirst(PaneList::read(
-                                             defaults.value(PaneList::key).toString(), commentaries), source)));
+        pinSome(source);
         std::ostringstream steps;
         const std::unique_ptr<ReaderView> reader = randomReader(1, steps);
         // Back to the source's first unit, then on to its last.
