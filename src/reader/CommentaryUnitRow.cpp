@@ -14,8 +14,16 @@ CommentaryUnitRow::CommentaryUnitRow(const Commentary& unit, QWidget* header, En
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(12);
-    if (header)
+    if (header) {
+        // The header takes the row's width, however narrow the pane: a box
+        // layout measures an item at no less than its minimum width, and a
+        // header asking for more than the pane has would have the text under
+        // it measured at a width it is not shown at, its last lines cut off.
+        QSizePolicy policy = header->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        header->setSizePolicy(policy);
         layout->addWidget(header);
+    }
     layout->addWidget(text);
 }
 

@@ -106,6 +106,10 @@ void EntryText::rebuildCards()
             auto* card = new NoteCard(note, !inMargin, fontName, inMargin ? m_margin : m_list);
             // Queued like the text's actions: the handler may rebuild this entry.
             connect(card, &NoteCard::clicked, this, [this, id = note.id] { m_onAction.send(ReadingActions::EditNote{id}); });
+            // Shown now, not in a later turn as a layout shows a new child: a
+            // layout counts a card not yet shown as nothing, and the margin
+            // and the entry would be sized without it.
+            card->show();
             (inMargin ? static_cast<QLayout*>(m_marginLayout) : static_cast<QLayout*>(m_listLayout))->addWidget(card);
         }
     }

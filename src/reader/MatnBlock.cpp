@@ -178,7 +178,8 @@ void MatnBlock::rebuildHeading()
 {
     const ReaderConfiguration configuration = m_store.preferences()->configuration();
     const double size = matnHeadingSize(configuration.matnSize);
-    if (m_heading && m_heading->text() == m_passage->chapterTitle && m_heading->font().pixelSize() == qRound(size))
+    if (m_heading && m_heading->text() == m_passage->chapterTitle && m_heading->font().pixelSize() == qRound(size) &&
+        m_headingFont == configuration.fontName)
         return;
     auto* heading = new ArabicLabel(m_passage->chapterTitle, size, configuration.fontName, m_content);
     heading->setObjectName(QStringLiteral("chapterHeading"));
@@ -196,6 +197,7 @@ void MatnBlock::rebuildHeading()
         m_column->insertWidget(0, heading);
     }
     m_heading = heading;
+    m_headingFont = configuration.fontName;
     heading->show();
 }
 

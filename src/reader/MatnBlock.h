@@ -73,6 +73,8 @@ private:
     QWidget* m_content;
     QVBoxLayout* m_column;
     ArabicLabel* m_heading = nullptr;
+    // The reading font the heading was made in.
+    QString m_headingFont;
     QWidget* m_note;
     QLabel* m_noteText;
     QLabel* m_noteIcon;

@@ -161,6 +161,66 @@ TEST_F(EntryTextTest, MarginCardsFollowTheirNotesAnchors)
     EXPECT_GE(entry->height(), cards[1]->geometry().bottom());
 }
 
+TEST_F(EntryTextTest, NotesAddedEditedAndDeletedWhileShownShowAtOnceWithinTheEntry)
+{
+    const auto expectCards = [](const EntryText& entry, qsizetype count, const char* step) {
+        const QWidget* holder = entry.isMarginShown() ? entry.margin() : entry.cardList();
+        const QList<NoteCard*> cards = visibleCards(entry);
+        ASSERT_EQ(cards.size(), count) << step;
+        EXPECT_GE(entry.height(), entry.heightForWidth(entry.width())) << step;
+        for (const NoteCard* card : cards) {
+            EXPECT_EQ(card->parentWidget(), holder) << step;
+            EXPECT_TRUE(card->isVisible()) << step;
+            EXPECT_GT(card->height(), 0) << step;
+            const QRect inEntry(card->mapTo(&entry, QPoint(0, 0)), card->size());
+            EXPECT_TRUE(holder->geometry().contains(inEntry)) << step;
+            EXPECT_TRUE(entry.rect().contains(inEntry)) << step;
+        }
+    };
+    // The margin beside the text, and the list under it.
+    for (const int width : {700, 400}) {
+        SCOPED_TRACE(width);
+        // Laid out by a layout, as a unit row lays its entry out.
+        QWidget row;
+        row.setAttribute(Qt::WA_DontShowOnScreen);
+        auto* layout = new QVBoxLayout(&row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* entry = new EntryText(*store, contentOf(AnnotationTarget{QStringLiteral("unit"), width}));
+        layout->addWidget(entry);
+        layout->addStretch();
+        row.resize(width, 900);
+        row.show();
+        settle();
+        const auto add = [&](const QString& part, const QString& note) {
+            ASSERT_TRUE(store->annotations()->addNote(entry->content().target, 1, rangeOf(part), part, note, place));
+        };
+
+        add(QStringLiteral("الصلاة واجبة"), QStringLiteral("the first note"));
+        settle();
+        ASSERT_EQ(entry->isMarginShown(), width >= EntryText::minimumWidthForMargin);
+        expectCards(*entry, 1, "first added");
+
+        add(QStringLiteral("والمراد بالمسلم"), QStringLiteral("the second"));
+        settle();
+        expectCards(*entry, 2, "second added");
+
+        const QUuid first = entry->marks().first().id;
+        store->annotations()->updateNote(first, QStringLiteral("the first note, now long enough to take several lines "
+                                                               "of its card wherever the card stands"));
+        settle();
+        expectCards(*entry, 2, "first edited");
+
+        store->annotations()->remove(first);
+        settle();
+        expectCards(*entry, 1, "first deleted");
+
+        store->annotations()->remove(entry->marks().first().id);
+        settle();
+        expectCards(*entry, 0, "last deleted");
+        EXPECT_FALSE(entry->margin()->isVisible());
+    }
+}
+
 TEST_F(EntryTextTest, AStoredChangeRebuildsOnlyTheEntryItTouches)
 {
     const AnnotationTarget other{QStringLiteral("unit"), 8};

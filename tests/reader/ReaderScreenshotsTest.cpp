@@ -1,5 +1,11 @@
+#include "reader/CommentaryPane.h"
+#include "reader/CommentaryUnitRow.h"
+#include "reader/EntryText.h"
+#include "reader/NoteCard.h"
+#include "reader/PaneList.h"
 #include "reader/ReaderView.h"
 #include "reader/Tone.h"
+#include "state/AnnotationStore.h"
 #include "state/StudyStore.h"
 #include "support/SampleLibraryStore.h"
 #include "support/widgets/Screenshots.h"
@@ -67,4 +73,67 @@ TEST_F(ReaderScreenshots, WithTheChatExpanded)
     // 820 high: the panel takes 468, the panes a third of the 820, the matn the rest.
     checkPapers(takeScreenshots(QStringLiteral("reader-chat"), [&] { return reader(factories); }, {1280, 820}),
                 {640, 12}, {20, 345});
+}
+
+TEST_F(ReaderScreenshots, FourPanes)
+{
+    // The fourth passage of the first chapter, every commentary pinned.
+    defaults.setValue(PaneList::key, QStringLiteral("quenor,lumask,brisken,orvatt"));
+    QCoro::waitFor(store->open(qint64(4)));
+    const QList<Screenshot> shots = takeScreenshots(QStringLiteral("reader-four-panes"), [this] {
+        auto view = reader();
+        view->resize(1280, 800);
+        view->show();
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        // Every unit whole in its pane, however narrow.
+        for (const CommentaryPane* pane : view->findChildren<CommentaryPane*>())
+            for (const CommentaryUnitRow* row : pane->rows())
+                EXPECT_GE(row->text()->height(), row->text()->heightForWidth(row->text()->width())) << row->unitID();
+        return view;
+    }, {1280, 800});
+    // The first and the last pane's paper along the bottom.
+    checkPapers(shots, {640, 12}, {20, 790});
+}
+
+TEST_F(ReaderScreenshots, MarginNotesAddedWhileShown)
+{
+    defaults.setValue(PaneList::key, QStringLiteral("quenor"));
+    QList<QRect> cards;
+    const QList<Screenshot> shots = takeScreenshots(QStringLiteral("margin-notes-added"), [&] {
+        for (const Annotation& note : store->annotations()->all())
+            store->annotations()->remove(note.uuid);
+        auto view = reader();
+        view->resize(1280, 800);
+        view->show();
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        const CommentaryUnitRow* row = view->findChild<CommentaryPane*>()->rows().constFirst();
+        const Commentary unit = store->commentaries().constFirst();
+        const QString text = row->text()->content().text;
+        for (const auto& [from, note] : {std::pair{0, QStringLiteral("أول الشرح")},
+                                         std::pair{int(text.size()) - 12, QStringLiteral("Read with the matn.")}}) {
+            const TextRange range{from, 6};
+            store->annotations()->addNote(row->text()->content().target, store->passage()->id, range,
+                                          text.mid(range.start, range.length), note,
+                                          TextPlace{unit.sourceID, unit.volume, unit.page});
+        }
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(row->text()->isMarginShown());
+        cards.clear();
+        for (const NoteCard* card : row->text()->margin()->findChildren<NoteCard*>()) {
+            EXPECT_TRUE(card->isVisible());
+            cards.append(QRect(card->mapTo(view.get(), QPoint(0, 0)), card->size()));
+        }
+        return view;
+    }, {1280, 800});
+    ASSERT_EQ(shots.size(), 4);
+    ASSERT_EQ(cards.size(), 2);
+    for (const Screenshot& shot : shots)
+        for (const QRect& card : cards) {
+            // The card's tint, not the pane's paper, inside its corner.
+            const QColor inside = pixelAt(shot.image, card.topLeft() + QPoint(4, card.height() / 2));
+            EXPECT_NE(inside.rgb(), Tones::paperA.resolve(shot.dark).rgb()) << shot.suffix().toStdString();
+        }
 }

@@ -302,6 +302,21 @@ TEST_F(ReaderViewTest, TheHeadingGrowsWithTheMatnButNeverBelowEighteen)
     }
 }
 
+TEST_F(ReaderViewTest, TheHeadingFollowsTheReadingFont)
+{
+    auto reader = makeReader({1000, 700});
+    ReaderConfiguration configuration = store->preferences()->configuration();
+    // Another family and back, at the same size: the heading and the matn change together.
+    for (const QString& family : {QStringLiteral("DejaVu Serif"), QStringLiteral("Amiri")}) {
+        configuration.fontName = family;
+        store->preferences()->setConfiguration(configuration);
+        settle();
+        const QString expected = ArabicLines::font(family, 18).family();
+        EXPECT_EQ(reader->matnBlock()->heading()->font().family(), expected);
+        EXPECT_EQ(reader->matnBlock()->matn()->textView()->style().fontName, family);
+    }
+}
+
 TEST_F(ReaderViewTest, TheEditorialNoteAndTheReferenceShowOnlyWhenTheyHaveSomethingToSay)
 {
     library->matn[1].editorialNote = QStringLiteral("في نسخة: «المطلق»");
