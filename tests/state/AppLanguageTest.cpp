@@ -42,7 +42,7 @@ TEST(StringTable, HoldsEveryRowOnceWithArabicThatKeepsTheFormat)
                                                  QRegularExpression::UseUnicodePropertiesOption);
     ASSERT_TRUE(arabicLetter.isValid());
     const auto entries = StringTable::entries();
-    EXPECT_EQ(entries.size(), 279u);
+    EXPECT_EQ(entries.size(), 285u);
     QSet<QString> keys;
     for (const StringTable::Entry& entry : entries) {
         const QString english = entry.english.toString();
