@@ -50,9 +50,14 @@ SorvikApp::~SorvikApp()
     for (const QPointer<QWidget>& window : m_windows)
         delete window.data();
     // Closed ones too, whose deletion may not have come yet: none may outlive the store.
+    // Collected first: deleting one deletes its alerts, sheets and pop-ups,
+    // which are top-level widgets of their own.
+    QList<QPointer<SettingsWindow>> settingsWindows;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* settings = qobject_cast<SettingsWindow*>(widget); settings && &settings->store() == m_store.get())
-            delete settings;
+            settingsWindows.append(settings);
+    for (const QPointer<SettingsWindow>& settings : settingsWindows)
+        delete settings.data();
     m_commands.reset();
     m_updater.reset();
 }

@@ -34,6 +34,8 @@ int main(int argc, char** argv)
     TerminationSignals termination;
     SorvikApp sorvik;
     QObject::connect(&instance, &SingleInstance::activationRequested, &sorvik, &SorvikApp::activate);
+    // Logout and shutdown end the program the way Quit does: every window closed first.
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &sorvik, &SorvikApp::quit);
     sorvik.newWindow();
     return app.exec();
 }

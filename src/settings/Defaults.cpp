@@ -1,167 +1,24 @@
 #include "settings/Defaults.h"
 
 #include "settings/AppLanguage.h"
+#include "settings/DefaultsFormat.h"
+#include "settings/PrivateFiles.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
-#include <QIODevice>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtDebug>
 
-#include <limits>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <utility>
 
-namespace DefaultsFormat {
+using DefaultsFormat::isKept;
 
-// A stored value this version cannot read (a type it does not know, or a value
-// of the wrong type for its tag), carried through every write unchanged.
-struct KeptValue {
-    QJsonValue stored;
-};
-
-} // namespace DefaultsFormat
-
-Q_DECLARE_METATYPE(DefaultsFormat::KeptValue)
-
-namespace {
-
-using DefaultsFormat::KeptValue;
-
-bool isKept(const QVariant& value) { return value.metaType() == QMetaType::fromType<KeptValue>(); }
-
-// Each value is stored as {"t": type, "v": value} so that a bool, an integer
-// and a text never read back as one another.
-QJsonValue encode(const QVariant& value)
-{
-    auto tagged = [](const char* type, const QJsonValue& v) {
-        return QJsonObject{{QStringLiteral("t"), QLatin1String(type)}, {QStringLiteral("v"), v}};
-    };
-    if (isKept(value))
-        return value.value<KeptValue>().stored;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return tagged("bool", value.toBool());
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return tagged("int", value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return tagged("real", value.toDouble());
-    case QMetaType::QByteArray:
-        return tagged("data", QString::fromLatin1(value.toByteArray().toBase64()));
-    case QMetaType::QStringList:
-    case QMetaType::QVariantList: {
-        QJsonArray items;
-        for (const QVariant& item : value.toList())
-            items.append(encode(item));
-        return tagged("list", items);
-    }
-    case QMetaType::QVariantMap: {
-        QJsonObject entries;
-        const QVariantMap map = value.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            entries.insert(it.key(), encode(it.value()));
-        return tagged("map", entries);
-    }
-    default:
-        return tagged("text", value.toString());
-    }
-}
-
-std::optional<QVariant> decode(const QJsonValue& stored)
-{
-    const QJsonObject object = stored.toObject();
-    const QString type = object.value(QStringLiteral("t")).toString();
-    const QJsonValue v = object.value(QStringLiteral("v"));
-    if (type == QLatin1String("bool") && v.isBool())
-        return v.toBool();
-    if (type == QLatin1String("int") && v.isDouble()) {
-        // Only a whole number that fits 64 bits; anything else would read as 0.
-        const qint64 integer = v.toInteger(std::numeric_limits<qint64>::min());
-        if (double(integer) != v.toDouble())
-            return std::nullopt;
-        return QVariant(integer);
-    }
-    if (type == QLatin1String("real") && v.isDouble())
-        return v.toDouble();
-    if (type == QLatin1String("text") && v.isString())
-        return v.toString();
-    if (type == QLatin1String("data") && v.isString())
-        return QByteArray::fromBase64(v.toString().toLatin1());
-    if (type == QLatin1String("list") && v.isArray()) {
-        QVariantList items;
-        for (const QJsonValue& item : v.toArray()) {
-            std::optional<QVariant> decoded = decode(item);
-            if (!decoded)
-                return std::nullopt;
-            items.append(*decoded);
-        }
-        return items;
-    }
-    if (type == QLatin1String("map") && v.isObject()) {
-        QVariantMap map;
-        const QJsonObject entries = v.toObject();
-        for (auto it = entries.begin(); it != entries.end(); ++it) {
-            std::optional<QVariant> decoded = decode(it.value());
-            if (!decoded)
-                return std::nullopt;
-            map.insert(it.key(), *decoded);
-        }
-        return map;
-    }
-    return std::nullopt;
-}
-
-bool readJson(QIODevice& device, QSettings::SettingsMap& map)
-{
-    const QByteArray bytes = device.readAll();
-    if (bytes.trimmed().isEmpty())
-        return true;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return false;
-    const QJsonObject object = document.object();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        std::optional<QVariant> value = decode(it.value());
-        map.insert(it.key(), value ? *value : QVariant::fromValue(KeptValue{it.value()}));
-    }
-    return true;
-}
-
-bool writeJson(QIODevice& device, const QSettings::SettingsMap& map)
-{
-    QJsonObject object;
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        object.insert(it.key(), encode(it.value()));
-    return device.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) >= 0;
-}
-
-QSettings::Format jsonFormat()
-{
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
-    return format;
-}
-
-} // namespace
-
-Defaults::Defaults(const std::function<std::unique_ptr<QSettings>()>& make) { open(make); }
-
-Defaults::Defaults(const QString& filePath, QObject* parent) : QObject(parent)
-{
-    open([&] { return std::make_unique<QSettings>(filePath, jsonFormat()); });
-}
-
-Defaults::~Defaults() { flush(); }
-
-void Defaults::open(const std::function<std::unique_ptr<QSettings>()>& make)
+Defaults::Defaults(const QString& filePath, QObject* parent) : QObject(parent), m_path(filePath)
 {
     m_pendingWrite = new QTimer(this);
     m_pendingWrite->setSingleShot(true);
@@ -171,25 +28,70 @@ void Defaults::open(const std::function<std::unique_ptr<QSettings>()>& make)
     // must reach the file before the application's loop ends.
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Defaults::flush);
+    read();
+}
 
-    m_settings = make();
-    if (m_settings->status() != QSettings::FormatError)
+Defaults::~Defaults() { flush(); }
+
+void Defaults::read()
+{
+    const QFileInfo info(m_path);
+    if (!info.exists() && !info.isSymLink())
+        return; // the first run
+    QFile file(m_path);
+    std::optional<QVariantMap> values;
+    QString why = QStringLiteral("it is not a settings file");
+    if (info.isDir())
+        why = QStringLiteral("a folder stands in its place");
+    else if (!file.open(QIODevice::ReadOnly))
+        why = file.errorString();
+    else if (const QByteArray bytes = file.readAll(); file.error() != QFileDevice::NoError)
+        why = file.errorString();
+    else
+        values = DefaultsFormat::parse(bytes);
+    if (values) {
+        m_values = *values;
         return;
+    }
     // Taken as empty, the file would be replaced by the next write, and every
     // bookmark, reading session and reader setting in it would be gone.
-    const QString path = m_settings->fileName();
-    m_settings.reset();
-    const QString aside = path + QStringLiteral(".unreadable-")
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    if (QFile::rename(path, aside)) {
+    if (const std::optional<QString> aside = PrivateFiles::setAside(m_path)) {
         m_keptAside = aside;
         // In English: the interface language is itself a setting, not read yet.
-        qWarning("The settings file %s could not be read; it was kept as %s and the settings start from their defaults",
-                 qUtf8Printable(path), qUtf8Printable(aside));
+        qWarning("The settings file %s could not be read (%s); it was kept as %s and the settings start from their defaults",
+                 qUtf8Printable(m_path), qUtf8Printable(why), qUtf8Printable(*aside));
     } else {
-        qWarning("The settings file %s cannot be read and could not be kept aside", qUtf8Printable(path));
+        m_writeRefused = QString::fromLocal8Bit(std::strerror(errno));
+        qWarning("The settings file %s could not be read (%s) and could not be kept aside (%s); nothing will be written over it",
+                 qUtf8Printable(m_path), qUtf8Printable(why), qUtf8Printable(*m_writeRefused));
     }
-    m_settings = make();
+}
+
+void Defaults::write()
+{
+    std::optional<QString> failure;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_unsaved)
+            return;
+        if (m_writeRefused)
+            failure = PrivateFiles::whyNotWritten(m_path, 0, *m_writeRefused);
+        else
+            failure = PrivateFiles::write(m_path, DefaultsFormat::serialize(m_values));
+        m_unsaved = failure.has_value();
+        if (failure == m_writeFailure)
+            return;
+        const bool firstFailure = failure && !m_writeFailure;
+        m_writeFailure = failure;
+        if (!firstFailure) {
+            if (!failure)
+                qInfo("The settings are saved again in %s", qUtf8Printable(m_path));
+            return;
+        }
+    }
+    qWarning("The settings could not be saved in %s (%s); they are kept until the program ends and saved at the next change",
+             qUtf8Printable(m_path), qUtf8Printable(*failure));
+    Q_EMIT writeFailed(*failure);
 }
 
 std::optional<QString> Defaults::takeKeptAsidePath()
@@ -204,13 +106,24 @@ QString Defaults::keptAsideMessage(const QString& path)
              path);
 }
 
+QString Defaults::writeFailureMessage(const QString& reason)
+{
+    return L(QStringLiteral("The settings cannot be saved: %@ Your changes are kept until the program ends, and each new change tries again."),
+             reason);
+}
+
+std::optional<QString> Defaults::writeFailure() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_writeFailure;
+}
+
 Defaults& Defaults::standard()
 {
     static Defaults* instance = [] {
-        auto* defaults = new Defaults([] {
-            return std::make_unique<QSettings>(jsonFormat(), QSettings::UserScope, QStringLiteral("Sorvik"),
-                                               QStringLiteral("Talvera Sorvik"));
-        });
+        // Where QSettings keeps an application's settings in a format of its own.
+        auto* defaults = new Defaults(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                      + QStringLiteral("/Sorvik/Talvera Sorvik.json"));
         // The first reader may be a worker thread (the interface language is
         // read from anywhere); the object still belongs to the main thread.
         if (QCoreApplication* app = QCoreApplication::instance())
@@ -223,25 +136,25 @@ Defaults& Defaults::standard()
 QVariant Defaults::value(const QString& key) const
 {
     QMutexLocker lock(&m_mutex);
-    const QVariant value = m_settings->value(key);
+    const QVariant value = m_values.value(key);
     return isKept(value) ? QVariant() : value;
 }
 
 bool Defaults::contains(const QString& key) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_settings->contains(key) && !isKept(m_settings->value(key));
+    return m_values.contains(key) && !isKept(m_values.value(key));
 }
 
 void Defaults::setValue(const QString& key, const QVariant& value)
 {
     {
         QMutexLocker lock(&m_mutex);
-        m_settings->setValue(key, value);
-        m_settings->sync();
+        m_values.insert(key, value);
+        m_unsaved = true;
     }
-    // The sync wrote what was held back too.
-    m_pendingWrite->stop();
+    // Writes what was held back too.
+    flush();
     Q_EMIT changed(key);
 }
 
@@ -249,7 +162,8 @@ void Defaults::setValueSoon(const QString& key, const QVariant& value)
 {
     {
         QMutexLocker lock(&m_mutex);
-        m_settings->setValue(key, value);
+        m_values.insert(key, value);
+        m_unsaved = true;
     }
     m_pendingWrite->start();
     Q_EMIT changed(key);
@@ -258,17 +172,16 @@ void Defaults::setValueSoon(const QString& key, const QVariant& value)
 void Defaults::flush()
 {
     m_pendingWrite->stop();
-    QMutexLocker lock(&m_mutex);
-    m_settings->sync();
+    write();
 }
 
 void Defaults::remove(const QString& key)
 {
     {
         QMutexLocker lock(&m_mutex);
-        m_settings->remove(key);
-        m_settings->sync();
+        m_values.remove(key);
+        m_unsaved = true;
     }
-    m_pendingWrite->stop();
+    flush();
     Q_EMIT changed(key);
 }

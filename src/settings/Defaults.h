@@ -2,11 +2,9 @@
 
 #include <QMutex>
 #include <QObject>
-#include <QSettings>
 #include <QVariant>
+#include <QVariantMap>
 
-#include <functional>
-#include <memory>
 #include <optional>
 
 // The user's preferences and reading state, kept by key. Values keep their type
@@ -14,10 +12,14 @@
 // the file at once (a burst of setValueSoon calls soon after it ends), and changed(key) lets views bound to a key follow it.
 // Safe to read from any thread; written on the main thread.
 //
-// A settings file that cannot be read at all is never written over: it is
-// renamed aside with a time stamp and the settings start from their defaults.
-// A single value that cannot be read is kept in the file as it was stored and
-// reads as no value.
+// A settings file that cannot be read at all (damaged, unreadable, a folder in
+// its place) is never written over: it is renamed aside with a time stamp and
+// the settings start from their defaults. A single value that cannot be read
+// is kept in the file as it was stored and reads as no value.
+//
+// A write that fails keeps every value in memory for this run and is tried
+// again at the next change; the failure is announced once, until a write
+// succeeds again. The file and its folder are made owner-only.
 class QTimer;
 
 class Defaults : public QObject {
@@ -50,15 +52,29 @@ public:
     // The message that tells the user about it.
     static QString keptAsideMessage(const QString& path);
 
+    // Why the settings could not be saved, while the last write failed.
+    std::optional<QString> writeFailure() const;
+    // The message that tells the user a write failed, and why.
+    static QString writeFailureMessage(const QString& reason);
+
 Q_SIGNALS:
     void changed(const QString& key);
+    // A write failed after the last one succeeded (or after none was made).
+    void writeFailed(const QString& reason);
 
 private:
-    explicit Defaults(const std::function<std::unique_ptr<QSettings>()>& open);
-    void open(const std::function<std::unique_ptr<QSettings>()>& make);
+    void read();
+    // Writes every value when any was set since the last write that succeeded.
+    void write();
 
     mutable QMutex m_mutex;
-    std::unique_ptr<QSettings> m_settings;
+    const QString m_path;
+    QVariantMap m_values;
+    // Values set since the last successful write.
+    bool m_unsaved = false;
+    // Set when the file could not be read nor kept aside: it is never written over.
+    std::optional<QString> m_writeRefused;
+    std::optional<QString> m_writeFailure;
     std::optional<QString> m_keptAside;
     // Runs out when values set with setValueSoon are to be written.
     QTimer* m_pendingWrite = nullptr;

@@ -91,7 +91,8 @@ QCoro::Task<> AnnotationStore::reconcile(StudyLibrary& library)
     // while it awaits the library, so it writes only the moved fields of the
     // records that are still stored when it ends.
     const QList<Annotation> snapshot = m_all;
-    if (!m_file || snapshot.isEmpty())
+    // A store that cannot be written shows its records as they were stored.
+    if (!m_file || m_readOnly || snapshot.isEmpty())
         co_return;
     const QPointer<AnnotationStore> alive(this);
     QList<AnnotationPlaceChange> changes;

@@ -4,9 +4,11 @@
 #include "library/SorvikEdition.h"
 #include "settings/AppLanguage.h"
 #include "state/NotesFile.h"
+#include "settings/PrivateFiles.h"
 #include "state/TextAnchor.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
@@ -32,10 +34,8 @@ AnnotationStore::AnnotationStore(QObject* parent) : AnnotationStore(defaultPath(
 
 AnnotationStore::AnnotationStore(const QString& filePath, QObject* parent) : QObject(parent), m_path(filePath)
 {
-    QDir().mkpath(QFileInfo(filePath).absolutePath()); // a failure shows when the file is opened
     try {
-        m_file = std::make_unique<NotesFile>(filePath);
-        m_dataVersion = m_file->dataVersion();
+        open();
     } catch (const NotesFileError& failure) {
         qWarning("Notes could not be opened: %s", qUtf8Printable(failure.message));
         m_file.reset();
@@ -57,6 +57,47 @@ AnnotationStore::AnnotationStore(const QString& filePath, QObject* parent) : QOb
 }
 
 AnnotationStore::~AnnotationStore() = default;
+
+void AnnotationStore::open()
+{
+    const QFileInfo folder(QFileInfo(m_path).absolutePath());
+    PrivateFiles::makeFolder(folder.absoluteFilePath()); // a failure shows when the file is opened
+    // The notes already written stay readable; the changes are refused.
+    m_readOnly = folder.isDir() && !folder.isWritable();
+    if (m_readOnly) {
+        m_file = std::make_unique<NotesFile>(m_path, NotesFile::Access::readOnly);
+        m_dataVersion = m_file->dataVersion();
+        qWarning("The notes folder %s cannot be written; notes are shown but cannot be changed",
+                 qUtf8Printable(folder.absoluteFilePath()));
+        return;
+    }
+    PrivateFiles::makeFile(m_path);
+    try {
+        m_file = std::make_unique<NotesFile>(m_path);
+    } catch (const NotesFileError& failure) {
+        if (!failure.damaged)
+            throw;
+        // Refused, the damaged file would refuse every note from now on. Its
+        // journal goes with it, or it would be replayed into the new file.
+        const std::optional<QString> aside = PrivateFiles::setAside(m_path);
+        if (!aside)
+            throw;
+        for (const QString& journal : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::rename(m_path + journal, *aside + journal);
+        qWarning("Notes could not be read (%s); the file was kept as %s and a new notes store was started",
+                 qUtf8Printable(failure.message), qUtf8Printable(*aside));
+        m_keptAside = aside;
+        PrivateFiles::makeFile(m_path);
+        m_file = std::make_unique<NotesFile>(m_path);
+    }
+    m_dataVersion = m_file->dataVersion();
+}
+
+QString AnnotationStore::keptAsideMessage(const QString& path)
+{
+    return L(QStringLiteral("Notes could not be read, so a new notes store was started. The unreadable file was kept as %@."),
+             path);
+}
 
 void AnnotationStore::watchFile()
 {
@@ -104,6 +145,10 @@ bool AnnotationStore::save(const std::function<void(NotesFile&)>& changes)
 {
     if (!m_file)
         return false;
+    if (m_readOnly) {
+        setError(L(QStringLiteral("Notes could not be saved: %@"), PrivateFiles::whyNotWritten(m_path, 0, QString())));
+        return false;
+    }
     bool saved = true;
     try {
         m_file->write([&] { changes(*m_file); });

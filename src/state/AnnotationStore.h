@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class NotesFile;
 class StudyLibrary;
@@ -41,6 +43,14 @@ public:
     // The message of the last failure, empty when there was none; never cleared.
     QString error() const { return m_error; }
     bool isOpen() const { return m_file != nullptr; }
+    // Open for reading only: its folder cannot be written, so every change is refused.
+    bool isReadOnly() const { return m_readOnly; }
+
+    // Where a damaged notes file was kept when the store opened and started
+    // afresh, once: the first call hands it on so the user is told only once.
+    std::optional<QString> takeKeptAsidePath() { return std::exchange(m_keptAside, std::nullopt); }
+    // The message that tells the user about it.
+    static QString keptAsideMessage(const QString& path);
 
     // The marks of one target resolved in the text as shown, by position. A
     // highlight whose wording is gone from the text is left out; such a note
@@ -72,6 +82,7 @@ Q_SIGNALS:
     void errorChanged();
 
 private:
+    void open();
     void reload();
     // Writes the changes in one transaction, then reloads whatever happened.
     bool save(const std::function<void(NotesFile&)>& changes);
@@ -82,6 +93,8 @@ private:
     void checkForRemoteChange();
 
     QString m_path;
+    bool m_readOnly = false;
+    std::optional<QString> m_keptAside;
     QList<Annotation> m_all;
     QString m_error;
     std::unique_ptr<NotesFile> m_file;

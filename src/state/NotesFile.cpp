@@ -1,5 +1,7 @@
 #include "state/NotesFile.h"
 
+#include <QUrl>
+
 #include <sqlite3.h>
 
 #include <variant>
@@ -31,13 +33,19 @@ using Value = std::variant<QString, qint64>;
 
 QString errorMessage(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
+NotesFileError failureOf(sqlite3* db)
+{
+    const int code = sqlite3_errcode(db) & 0xff;
+    return NotesFileError{errorMessage(db), code == SQLITE_NOTADB || code == SQLITE_CORRUPT};
+}
+
 // One prepared statement, finalized when it goes out of scope.
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql, const QList<Value>& values = {}) : m_db(db)
     {
         if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK || !m_statement)
-            throw NotesFileError{errorMessage(db)};
+            throw failureOf(db);
         int index = 1;
         for (const Value& value : values) {
             if (const auto* number = std::get_if<qint64>(&value)) {
@@ -59,7 +67,7 @@ public:
         if (status == SQLITE_ROW)
             return true;
         if (status != SQLITE_DONE)
-            throw NotesFileError{errorMessage(m_db)};
+            throw failureOf(m_db);
         return false;
     }
 
@@ -88,13 +96,26 @@ QString uuidText(const QUuid& uuid) { return uuid.toString(QUuid::WithoutBraces)
 
 } // namespace
 
-NotesFile::NotesFile(const QString& path)
+NotesFile::NotesFile(const QString& path, Access access)
 {
-    const int status = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                       nullptr);
+    int status = SQLITE_OK;
+    if (access == Access::readWrite) {
+        status = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    } else {
+        // A store in WAL mode is read without its shared-memory file only as
+        // immutable, which a folder that cannot be written leaves it anyway.
+        for (const char* query : {"?mode=ro", "?immutable=1"}) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + query;
+            status = sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            if (status == SQLITE_OK && sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK)
+                break;
+        }
+    }
     try {
         if (status != SQLITE_OK || !m_db)
-            throw NotesFileError{m_db ? errorMessage(m_db) : QStringLiteral("out of memory")};
+            throw m_db ? failureOf(m_db) : NotesFileError{QStringLiteral("out of memory")};
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
         const auto refuseNewer = [this] {
             const qint64 version = singleInteger(m_db, "PRAGMA user_version");
@@ -108,11 +129,13 @@ NotesFile::NotesFile(const QString& path)
             Statement check(m_db, "PRAGMA quick_check(1)");
             const QString verdict = check.step() ? check.text(0) : QString();
             if (verdict != QLatin1String("ok"))
-                throw NotesFileError{verdict.isEmpty() ? errorMessage(m_db) : verdict};
+                throw verdict.isEmpty() ? failureOf(m_db) : NotesFileError{verdict, true};
         }
         // Before anything is written to the file, its journal mode included.
         if (refuseNewer() == schemaVersion)
             return; // in use already: opening takes no write lock that another writer holds
+        if (access == Access::readOnly)
+            throw NotesFileError{QStringLiteral("the notes file holds no notes table and cannot be written")};
         Statement(m_db, "PRAGMA journal_mode=WAL").step();
         write([&] {
             if (refuseNewer() == 0) {

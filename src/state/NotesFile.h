@@ -13,6 +13,8 @@ struct sqlite3;
 // A failure of the notes file, with SQLite's own message.
 struct NotesFileError {
     QString message;
+    // The file is not a notes database, or a damaged one.
+    bool damaged = false;
 };
 
 // The SQLite file that holds the notes and highlights: WAL journal, one
@@ -20,9 +22,12 @@ struct NotesFileError {
 // PRAGMA user_version. Every operation throws NotesFileError on failure.
 class NotesFile {
 public:
+    enum class Access { readWrite, readOnly };
+
     // Opens the file, creating it and its table when new. A file written by a
-    // newer schema is refused rather than written over.
-    explicit NotesFile(const QString& path);
+    // newer schema is refused rather than written over. Read-only, the file
+    // must exist with its table, and every write fails.
+    explicit NotesFile(const QString& path, Access access = Access::readWrite);
     ~NotesFile();
     NotesFile(const NotesFile&) = delete;
     NotesFile& operator=(const NotesFile&) = delete;

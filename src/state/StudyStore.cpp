@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cmath>
+
 namespace {
 
 std::optional<QString> storedText(const Defaults& defaults, const QString& key)
@@ -24,17 +26,37 @@ std::optional<QString> storedText(const Defaults& defaults, const QString& key)
     return value.toString();
 }
 
-// The bookmark ids only when every stored element is an integer.
+// The whole number the element holds, as an integer or a real without a fraction.
+std::optional<qint64> wholeNumber(const QVariant& element)
+{
+    if (element.typeId() == QMetaType::LongLong || element.typeId() == QMetaType::Int)
+        return element.toLongLong();
+    if (element.typeId() == QMetaType::Double) {
+        const double real = element.toDouble();
+        // Within the range where every double is exact and converts safely.
+        if (std::trunc(real) == real && std::abs(real) <= 9007199254740992.0)
+            return qint64(real);
+    }
+    return std::nullopt;
+}
+
+// Every bookmark id the stored list holds: one element that is no id costs
+// only itself, and is logged.
 QSet<qint64> restoredSavedIDs(const Defaults& defaults)
 {
     const QVariant value = defaults.value(StudyStoreKeys::savedIDs);
-    if (value.typeId() != QMetaType::QVariantList)
+    if (!value.isValid())
         return {};
+    if (value.typeId() != QMetaType::QVariantList) {
+        qWarning("The stored bookmarks are not a list and are left as they are");
+        return {};
+    }
     QSet<qint64> ids;
     for (const QVariant& element : value.toList()) {
-        if (element.typeId() != QMetaType::LongLong && element.typeId() != QMetaType::Int)
-            return {};
-        ids.insert(element.toLongLong());
+        if (const std::optional<qint64> id = wholeNumber(element))
+            ids.insert(*id);
+        else
+            qWarning("A stored bookmark is not a passage id and is skipped: %s", qUtf8Printable(element.toString()));
     }
     return ids;
 }
@@ -79,7 +101,22 @@ StudyStore::StudyStore(Defaults& defaults, Services services, QObject* parent)
     m_savedIDs = restoredSavedIDs(m_defaults);
     // Told once, in the window's "Library" alert; the log has it already.
     if (const std::optional<QString> keptAside = m_defaults.takeKeptAsidePath())
-        m_error = Defaults::keptAsideMessage(*keptAside);
+        tell(Defaults::keptAsideMessage(*keptAside));
+    if (const std::optional<QString> keptAside = m_annotations->takeKeptAsidePath())
+        tell(AnnotationStore::keptAsideMessage(*keptAside));
+    // Also a failure of the writes made while the child stores were built.
+    if (const std::optional<QString> failure = m_defaults.writeFailure())
+        tell(Defaults::writeFailureMessage(*failure));
+    connect(&m_defaults, &Defaults::writeFailed, this,
+            [this](const QString& reason) { tell(Defaults::writeFailureMessage(reason)); });
+}
+
+void StudyStore::tell(const QString& message)
+{
+    if (m_error && !m_error->isEmpty() && !m_error->contains(message))
+        setError(*m_error + QStringLiteral("\n\n") + message);
+    else
+        setError(message);
 }
 
 StudyStore::~StudyStore() = default;

@@ -321,6 +321,9 @@ private:
     void replace(T& field, const T& value, void (StudyStore::*changed)());
 
     void storeWasReading();
+    // Shows the message in the "Library" alert, below what it says already
+    // while the user has not dismissed it.
+    void tell(const QString& message);
 
     // The JSON array of records stored under the key; none when there is no
     // data or it does not decode as a whole.

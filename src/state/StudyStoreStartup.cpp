@@ -52,9 +52,10 @@ QCoro::Task<> StudyStore::start()
     setRepository(library);
 
     try {
+        // Not stored: start-up writes back nothing the user did not change,
+        // and the ids are moved again at every start until a bookmark is.
         const QList<qint64> migrated = co_await whileAlive(*this, library->migratedPassageIDs(m_savedIDs.values()));
         setSavedIDs(QSet<qint64>(migrated.cbegin(), migrated.cend()));
-        storeSavedIDs(); // also when nothing moved
 
         setChapters(co_await whileAlive(*this, library->chapters()));
         setSources(co_await whileAlive(*this, library->sources()));
@@ -73,7 +74,8 @@ QCoro::Task<> StudyStore::start()
                 const bool wasReading = storedFlag(m_defaults, StudyStoreKeys::wasReading);
                 setPassage(last);
                 if (wasReading) {
-                    setPath({Route::reader()});
+                    // "wasReading" holds true already.
+                    assign(m_path, QList<Route>{Route::reader()}, &StudyStore::pathChanged);
                     recordReading(*last);
                 }
                 co_await loadCommentaries(*last);

@@ -6,6 +6,10 @@
 #include "support/widgets/Screenshots.h"
 
 #include <QLineEdit>
+#include "state/ReaderPreferences.h"
+
+#include <QComboBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTabBar>
@@ -78,6 +82,49 @@ TEST_F(SettingsWindowTest, Screenshots)
         EXPECT_EQ(shot.image.size(), SettingsWindow::windowSize) << shot.suffix().toStdString();
         const QColor corner = pixelAt(shot.image, {4, shot.image.height() - 4});
         EXPECT_EQ(AppAppearances::isDark(QPalette(corner)), shot.dark) << shot.suffix().toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Deleting a settings window deletes its alert, sheets and pop-ups, which are
+// top-level widgets too: the application must not touch them afterwards,
+// whichever are open, and in whichever order its windows were made.
+TEST_F(SettingsWindowTest, TheApplicationEndsWithEveryPopUpOfSettingsOpen)
+{
+    const QList<std::pair<const char*, std::function<void(SettingsWindow&)>>> popUps{
+        {"fontAlert", [this](SettingsWindow&) { store().preferences()->setFontError(QStringLiteral("broken font")); }},
+        {"languageList",
+         [](SettingsWindow& settings) {
+             auto* language = settings.form()->findChild<QComboBox*>();
+             ASSERT_NE(language, nullptr);
+             language->showPopup();
+         }},
+        {"fontSheet",
+         [](SettingsWindow& settings) {
+             for (auto* button : settings.form()->findChildren<QPushButton*>())
+                 if (button->text() == QStringLiteral("Amiri"))
+                     button->click();
+         }},
+    };
+    for (const auto& [name, openIt] : popUps) {
+        SCOPED_TRACE(name);
+        open();
+        SettingsWindow* settings = app->showSettings();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        openIt(*settings);
+        settle();
+        int shown = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            for (QWidget* above = widget->parentWidget(); above != nullptr; above = above->parentWidget())
+                shown += above == settings && widget->isVisible();
+        }
+        EXPECT_EQ(shown, 1);
+        // Ended by a signal: the event loop stops with every window as it was.
+        app.reset();
+        settle();
     }
 }
 

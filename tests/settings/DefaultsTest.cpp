@@ -1,5 +1,7 @@
 #include "settings/Defaults.h"
 
+#include "support/FileModes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -9,6 +11,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
 
 namespace {
 
@@ -137,4 +142,181 @@ TEST(Defaults, AValueSetSoonIsReadAtOnceAndReachesTheFileWithoutLoss)
     }
     EXPECT_EQ(stored(), QJsonValue(32));
     EXPECT_EQ(Defaults(path).value(key), QVariant(32));
+}
+
+namespace {
+
+int modeOf(const QString& path) { return FileModes::of(path); }
+
+void setMode(const QString& path, int mode) { ASSERT_TRUE(FileModes::set(path, mode)); }
+
+const QString kept = QStringLiteral("lastPassageID");
+
+// A folder the test may fill up: a small file system of its own, which
+// tests/system/as-user.sh mounts where the machine allows it.
+QString smallDisk() { return qEnvironmentVariable("SORVIK_SMALL_DISK"); }
+
+} // namespace
+
+// The file and its folder are private to the user; a file's own mode stays.
+TEST(Defaults, TheFileAndItsFolderAreMadeOwnerOnlyAndAnExistingModeIsKept)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Sorvik/deeper"));
+    const QString path = folder + QStringLiteral("/settings.json");
+    Defaults(path).setValue(kept, 1);
+    EXPECT_EQ(modeOf(path), 0600);
+    EXPECT_EQ(modeOf(folder), 0700);
+    EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("Sorvik"))), 0700);
+
+    for (const int mode : {0644, 0640, 0400 | 0200}) {
+        setMode(path, mode);
+        Defaults(path).setValue(kept, mode);
+        EXPECT_EQ(modeOf(path), mode);
+        EXPECT_EQ(Defaults(path).value(kept), QVariant(qint64(mode)));
+    }
+}
+
+// A write that fails keeps the value for this run, says once why, leaves
+// the file as it was, and the next change tries again and saves everything.
+TEST(Defaults, AFailedWriteIsToldOnceKeepsTheValuesAndIsTriedAgain)
+{
+    struct Case {
+        const char* name;
+        // Makes the writes of the file at path fail; returns what the reason says.
+        std::function<QString(const QString& path)> breakIt;
+        std::function<void(const QString& path)> mend;
+        bool needsUser = false; // root writes a read-only file all the same
+        bool needsSmallDisk = false;
+    };
+    const auto folderOf = [](const QString& path) { return QFileInfo(path).absolutePath(); };
+    QByteArray filler;
+    const QList<Case> cases{
+        {"readOnlyFile",
+         [](const QString& path) {
+             setMode(path, 0400);
+             return QStringLiteral("is read-only");
+         },
+         [](const QString& path) { setMode(path, 0600); }, true},
+        {"readOnlyFolder",
+         [&](const QString& path) {
+             setMode(folderOf(path), 0500);
+             return QStringLiteral("cannot be written to");
+         },
+         [&](const QString& path) { setMode(folderOf(path), 0700); }, true},
+        {"fullDisk",
+         [&](const QString& path) {
+             QFile fill(folderOf(path) + QStringLiteral("/filler"));
+             EXPECT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+             const QByteArray block(4096, 'x');
+             while (fill.write(block) == block.size()) {
+             }
+             return QStringLiteral("The disk is full.");
+         },
+         [&](const QString& path) { QFile::remove(folderOf(path) + QStringLiteral("/filler")); }, false, true},
+        // Even root cannot make a folder where a file stands.
+        {"folderIsAFile",
+         [&](const QString& path) {
+             QDir(folderOf(path)).removeRecursively();
+             QFile blocker(folderOf(path));
+             blocker.open(QIODevice::WriteOnly);
+             return QStringLiteral("could not be made");
+         },
+         [&](const QString& path) {
+             QFile::remove(folderOf(path));
+             QDir().mkpath(folderOf(path));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsUser && !FileModes::permissionsApply()) {
+            std::cout << c.name << ": skipped as root, which writes it all the same (tests/system/as-user.sh runs it)\n";
+            continue;
+        }
+        if (c.needsSmallDisk && smallDisk().isEmpty()) {
+            std::cout << c.name << ": skipped without a small file system (tests/system/as-user.sh mounts one)\n";
+            continue;
+        }
+        QTemporaryDir scratch(c.needsSmallDisk ? smallDisk() + QStringLiteral("/XXXXXX") : QString());
+        ASSERT_TRUE(scratch.isValid());
+        const QString path = scratch.filePath(QStringLiteral("Sorvik/settings.json"));
+        Defaults(path).setValue(kept, 12);
+        const QByteArray before = contentsOf(path);
+
+        Defaults defaults(path);
+        QSignalSpy failed(&defaults, &Defaults::writeFailed);
+        const QString reason = c.breakIt(path);
+        defaults.setValue(QStringLiteral("wasReading"), true);
+        ASSERT_EQ(failed.count(), 1);
+        EXPECT_TRUE(failed.first().first().toString().contains(reason)) << failed.first().first().toString().toStdString();
+        EXPECT_EQ(defaults.writeFailure(), failed.first().first().toString());
+        EXPECT_EQ(defaults.value(QStringLiteral("wasReading")), QVariant(true)); // kept for this run
+        EXPECT_EQ(defaults.value(kept), QVariant(qint64(12)));
+        if (QFileInfo::exists(path)) {
+            EXPECT_EQ(contentsOf(path), before); // nothing else lost
+        }
+
+        defaults.setValue(QStringLiteral("appLanguage"), QStringLiteral("ar"));
+        EXPECT_EQ(failed.count(), 1) << "told once";
+
+        c.mend(path);
+        defaults.setValueSoon(QStringLiteral("matnSize"), 31);
+        defaults.flush();
+        EXPECT_EQ(defaults.writeFailure(), std::nullopt);
+        Defaults reread(path);
+        EXPECT_EQ(reread.value(kept), QVariant(qint64(12)));
+        EXPECT_EQ(reread.value(QStringLiteral("wasReading")), QVariant(true));
+        EXPECT_EQ(reread.value(QStringLiteral("appLanguage")), QVariant(QStringLiteral("ar")));
+        EXPECT_EQ(reread.value(QStringLiteral("matnSize")), QVariant(qint64(31)));
+
+        // Failing again after a success is news again.
+        c.breakIt(path);
+        defaults.setValue(QStringLiteral("wasReading"), false);
+        EXPECT_EQ(failed.count(), 2);
+        c.mend(path);
+    }
+}
+
+// A file that cannot be read is set aside like a damaged one: the user is
+// told, and the first write starts a new file beside it.
+TEST(Defaults, AFileThatCannotBeReadIsKeptAside)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        bool needsUser = false;
+    };
+    const QList<Case> cases{
+        {"modeNone",
+         [](const QString& path) {
+             writeFile(path, goodSettings);
+             setMode(path, 0);
+         },
+         true},
+        {"folderInItsPlace",
+         [](const QString& path) {
+             QDir().mkpath(path);
+             writeFile(path + QStringLiteral("/inside"), goodSettings);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsUser && !FileModes::permissionsApply()) {
+            std::cout << c.name << ": skipped as root, which reads it all the same (tests/system/as-user.sh runs it)\n";
+            continue;
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.json"));
+        c.make(path);
+
+        Defaults defaults(path);
+        EXPECT_FALSE(defaults.contains(QStringLiteral("lastPassageID")));
+        const std::optional<QString> aside = defaults.takeKeptAsidePath();
+        ASSERT_TRUE(aside.has_value());
+        EXPECT_EQ(keptFiles(dir).size() + QDir(dir.path()).entryList({QStringLiteral("settings.json.unreadable-*")}, QDir::Dirs).size(), 1u);
+        defaults.setValue(QStringLiteral("wasReading"), false);
+        EXPECT_EQ(defaults.writeFailure(), std::nullopt);
+        EXPECT_EQ(Defaults(path).value(QStringLiteral("wasReading")), QVariant(false));
+        EXPECT_TRUE(QFileInfo(*aside).exists());
+    }
 }

@@ -1,9 +1,11 @@
 #include "state/AnnotationStore.h"
 
 #include "RawNotesConnection.h"
+#include "support/FileModes.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -201,20 +203,32 @@ TEST_F(AnnotationStoreTest, MarksKeepLostNotesAtTheStartAndDropLostHighlights)
 
 // --- Failures ---
 
-TEST_F(AnnotationStoreTest, AFileThatCannotBeOpenedLeavesAnUnopenedStore)
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A file that cannot be opened is never written over. A damaged one is kept
+// aside whole and a new store takes its place: refused, it
+// would refuse every later note. Any other stays where it is, unopened.
+TEST_F(AnnotationStoreTest, AFileThatCannotBeOpenedIsNeverWrittenOver)
 {
     struct Case {
         const char* name;
         std::function<void(const QString&)> prepare;
+        bool damaged;
     };
     const QList<Case> cases{
+        {"newerSchema", [](const QString& path) { RawNotesConnection(path).execute("PRAGMA user_version=99"); }, false},
+        {"folderInTheWay", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, false},
         {"notADatabase",
          [](const QString& path) {
              QFile file(path);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.write(QByteArray(4096, 'x'));
-         }},
-        {"newerSchema", [](const QString& path) { RawNotesConnection(path).execute("PRAGMA user_version=99"); }},
+         },
+         true},
         // "database disk image is malformed": the header reads, a page of notes does not.
         {"damagedPage",
          [](const QString& path) {
@@ -229,33 +243,86 @@ TEST_F(AnnotationStoreTest, AFileThatCannotBeOpenedLeavesAnUnopenedStore)
              ASSERT_GT(file.size(), 4 * 4096);
              file.seek(2 * 4096);
              file.write(QByteArray(4096, '\xff'));
-         }},
-        {"folderInTheWay", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }},
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Notes.store"));
         c.prepare(path);
-        const QByteArray contents = QFileInfo(path).isFile() ? [&] {
-            QFile file(path);
-            file.open(QIODevice::ReadOnly);
-            return file.readAll();
-        }() : QByteArray();
-
+        const QByteArray contents = contentsOf(path);
+        if (!c.damaged) {
+            AnnotationStore store(path);
+            EXPECT_FALSE(store.isOpen());
+            EXPECT_EQ(store.error(), QStringLiteral("Notes could not be opened on this device."));
+            EXPECT_FALSE(store.addNote(passage1, 1, {0, 3}, QStringLiteral("abc"), QStringLiteral("note"), matnPlace));
+            EXPECT_FALSE(store.highlight({0, 3}, QStringLiteral("abc"), alphabet, passage1, 1, matnPlace));
+            EXPECT_TRUE(store.all().isEmpty());
+            EXPECT_EQ(store.error(), QStringLiteral("Notes could not be opened on this device."));
+            EXPECT_EQ(store.takeKeptAsidePath(), std::nullopt);
+            EXPECT_EQ(contentsOf(path), contents);
+            continue;
+        }
         AnnotationStore store(path);
-        EXPECT_FALSE(store.isOpen());
-        EXPECT_EQ(store.error(), QStringLiteral("Notes could not be opened on this device."));
-        EXPECT_FALSE(store.addNote(passage1, 1, {0, 3}, QStringLiteral("abc"), QStringLiteral("note"), matnPlace));
-        EXPECT_FALSE(store.highlight({0, 3}, QStringLiteral("abc"), alphabet, passage1, 1, matnPlace));
-        EXPECT_TRUE(store.all().isEmpty());
-        EXPECT_EQ(store.error(), QStringLiteral("Notes could not be opened on this device."));
-        if (!contents.isEmpty()) {
-            QFile file(path);
-            file.open(QIODevice::ReadOnly);
-            EXPECT_EQ(file.readAll(), contents); // never written over
+        EXPECT_TRUE(store.isOpen());
+        EXPECT_TRUE(store.error().isEmpty()) << store.error().toStdString();
+        const std::optional<QString> aside = store.takeKeptAsidePath();
+        ASSERT_TRUE(aside.has_value());
+        EXPECT_TRUE(aside->startsWith(path + QStringLiteral(".unreadable-")));
+        EXPECT_EQ(contentsOf(*aside), contents);
+        EXPECT_EQ(store.takeKeptAsidePath(), std::nullopt); // told once
+
+        EXPECT_TRUE(store.addNote(passage1, 1, {0, 3}, QStringLiteral("abc"), QStringLiteral("new"), matnPlace));
+        AnnotationStore again(path);
+        EXPECT_EQ(again.takeKeptAsidePath(), std::nullopt);
+        ASSERT_EQ(again.all().size(), 1);
+        EXPECT_EQ(again.all().first().text, QStringLiteral("new"));
+        EXPECT_EQ(contentsOf(*aside), contents);
+    }
+}
+
+TEST_F(AnnotationStoreTest, TheFileAndItsFolderAreOwnerOnlyAndAnExistingModeIsKept)
+{
+    {
+        auto store = open();
+        note(*store, passage1, {0, 3}, QStringLiteral("private"));
+        EXPECT_EQ(FileModes::of(path()), 0600);
+        EXPECT_EQ(FileModes::of(QFileInfo(path()).absolutePath()), 0700);
+        if (QFileInfo::exists(path() + QStringLiteral("-wal"))) {
+            EXPECT_EQ(FileModes::of(path() + QStringLiteral("-wal")), 0600);
         }
     }
+    ASSERT_TRUE(FileModes::set(path(), 0640));
+    auto store = open();
+    note(*store, passage1, {0, 3}, QStringLiteral("still"));
+    EXPECT_EQ(FileModes::of(path()), 0640);
+}
+
+// The notes already written stay in view; a change is refused with the reason.
+TEST_F(AnnotationStoreTest, AFolderThatCannotBeWrittenOpensTheStoreReadOnly)
+{
+    if (!FileModes::permissionsApply())
+        GTEST_SKIP() << "root writes the folder all the same (tests/system/as-user.sh runs it)";
+    const QString folder = QFileInfo(path()).absolutePath();
+    {
+        auto store = open();
+        note(*store, passage1, {2, 3}, QStringLiteral("kept"));
+    }
+    ASSERT_TRUE(FileModes::set(folder, 0500));
+    auto store = open();
+    EXPECT_TRUE(store->isOpen());
+    EXPECT_TRUE(store->isReadOnly());
+    ASSERT_EQ(store->all().size(), 1);
+    EXPECT_EQ(store->all().first().text, QStringLiteral("kept"));
+    EXPECT_TRUE(store->error().isEmpty());
+
+    EXPECT_FALSE(store->addNote(passage1, 1, {6, 3}, QStringLiteral("ghi"), QStringLiteral("new"), matnPlace));
+    EXPECT_EQ(store->error(), QStringLiteral("Notes could not be saved: The folder %1 cannot be written to.").arg(folder));
+    EXPECT_FALSE(store->remove(store->all().first().uuid));
+    EXPECT_EQ(store->all().size(), 1);
+    ASSERT_TRUE(FileModes::set(folder, 0700));
+    EXPECT_EQ(open()->all().size(), 1);
 }
 
 TEST_F(AnnotationStoreTest, AWriteToALockedFileFailsVisiblyAndKeepsTheStoredNotes)

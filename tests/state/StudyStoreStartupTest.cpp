@@ -4,6 +4,7 @@
 #include "state/AnnotationStore.h"
 #include "support/FixtureLibrary.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 namespace {
@@ -46,10 +47,11 @@ TEST_F(StartupTest, ReadsTheLibraryMovesTheBookmarksAndBringsTheReaderBack)
     ASSERT_TRUE(store.statistics());
     EXPECT_EQ(store.statistics()->passages, 4);
 
-    // The old id is now 2, the unknown one is gone, and the key says so.
+    // The old id is now 2 and the unknown one is gone; the key keeps what the
+    // user stored until the user changes a bookmark.
     EXPECT_EQ(store.savedIDs(), (QSet<qint64>{2, 3}));
     EXPECT_EQ(store.saved(), (QList<Passage>{passageOf(*library, 2), passageOf(*library, 3)}));
-    EXPECT_EQ(defaults.value(QStringLiteral("savedPassageIDs")), (QVariantList{qint64(2), qint64(3)}));
+    EXPECT_EQ(defaults.value(QStringLiteral("savedPassageIDs")), (QVariantList{qint64(500), qint64(3), qint64(999)}));
 
     // The notes were re-anchored against the same library.
     ASSERT_EQ(store.annotations()->all().size(), 1);
@@ -177,4 +179,33 @@ TEST_F(StartupTest, AFailureAfterOpeningEndsLoadingAndKeepsTheHandle)
 
     QCoro::waitFor(store.start());
     EXPECT_EQ(opens, 1);
+}
+
+// Start-up writes back nothing the user did not change: a stored bookmark
+// list with an element that is no id keeps every id and stays as stored.
+TEST_F(StartupTest, WritesBackNothingTheUserDidNotChange)
+{
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(R"({"savedPassageIDs": {"t": "list", "v": [{"t": "int", "v": 1}, {"t": "int", "v": 2},
+                       {"t": "real", "v": 1.5}]},
+                      "lastPassageID": {"t": "int", "v": 1}, "wasReading": {"t": "bool", "v": true}})");
+    }
+
+    Defaults stored(path);
+    StudyStore store(stored, services());
+    QCoro::waitFor(store.start());
+    EXPECT_EQ(store.savedIDs(), (QSet<qint64>{1, 2}));
+    EXPECT_EQ(store.saved().size(), 2);
+    EXPECT_TRUE(store.isReading());
+    // Only the reading session of the passage brought back is new.
+    Defaults reread(path);
+    EXPECT_EQ(reread.value(QStringLiteral("savedPassageIDs")), stored.value(QStringLiteral("savedPassageIDs")));
+    EXPECT_EQ(reread.value(QStringLiteral("savedPassageIDs")).toList().size(), 3);
+    EXPECT_TRUE(reread.contains(QStringLiteral("readingSessions")));
+
+    store.toggleSaved(passageOf(*library, 3));
+    EXPECT_EQ(Defaults(path).value(QStringLiteral("savedPassageIDs")), (QVariantList{qint64(1), qint64(2), qint64(3)}));
 }

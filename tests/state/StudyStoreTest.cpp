@@ -160,8 +160,10 @@ TEST_F(StudyStoreTest, RestoresEachKeyFromGoodMissingAndMalformedValues)
         {"readingSessions", jsonArray({countAsText}), noSessions},
         {"readingSessions", QByteArray("[]"), noSessions},
         {"savedPassageIDs", QVariant(), noBookmarks},
-        {"savedPassageIDs", QVariantList{qint64(1), QStringLiteral("2")}, noBookmarks},
-        {"savedPassageIDs", QVariantList{qint64(1), 2.5}, noBookmarks},
+        // One element that is no id costs only itself.
+        {"savedPassageIDs", QVariantList{qint64(1), QStringLiteral("2")}, [](Restored& r) { r.savedIDs = {1}; }},
+        {"savedPassageIDs", QVariantList{qint64(1), qint64(2), 1.5}, [](Restored& r) { r.savedIDs = {1, 2}; }},
+        {"savedPassageIDs", QVariantList{4.0, true, QVariantList{qint64(5)}}, [](Restored& r) { r.savedIDs = {4}; }},
         {"savedPassageIDs", QStringLiteral("1,2"), noBookmarks},
     };
 
@@ -409,5 +411,53 @@ TEST_F(StudyStoreTest, TellsOnceThatUnreadableSettingsWereKeptAside)
     EXPECT_TRUE(first.error()->contains(dir.filePath(QStringLiteral("damaged.json.unreadable-"))));
 
     StudyStore second(damaged, services);
+    EXPECT_EQ(second.error(), std::nullopt);
+}
+
+// A failed settings write is told in the "Library" alert once, in the
+// interface language, below whatever the alert says already.
+TEST_F(StudyStoreTest, TellsOnceInTheAlertThatTheSettingsCannotBeSaved)
+{
+    // A file where the settings' folder should be: no user, root included, can write there.
+    QFile blocker(dir.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Defaults unwritable(dir.filePath(QStringLiteral("blocked/settings.json")));
+    StudyStore store(unwritable, services);
+    store.setError(QStringLiteral("The library could not be opened."));
+
+    AppLanguages::setCurrent(AppLanguage::arabic);
+    store.setAppearance(AppAppearance::dark);
+    ASSERT_TRUE(store.error().has_value());
+    EXPECT_TRUE(store.error()->startsWith(QStringLiteral("The library could not be opened.\n\n")));
+    EXPECT_TRUE(store.error()->contains(QStringLiteral("تعذّر حفظ الإعدادات: تعذّر إنشاء المجلد ")))
+        << store.error()->toStdString();
+    EXPECT_EQ(unwritable.value(QStringLiteral("appAppearance")), QStringLiteral("dark")); // kept for this run
+
+    store.setError(std::nullopt); // the alert's OK
+    store.setLanguage(AppLanguage::arabic);
+    store.setPath({});
+    EXPECT_EQ(store.error(), std::nullopt) << "told once";
+
+    // A store made after the failure hears of it too.
+    StudyStore later(unwritable, services);
+    ASSERT_TRUE(later.error().has_value());
+    EXPECT_TRUE(later.error()->contains(QStringLiteral("تعذّر حفظ الإعدادات: ")));
+}
+
+TEST_F(StudyStoreTest, TellsOnceWhereADamagedNotesFileWasKept)
+{
+    {
+        QFile notes(services.notesPath);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write(QByteArray(4096, 'x'));
+    }
+    StudyStore store(defaults, services);
+    ASSERT_TRUE(store.error().has_value());
+    EXPECT_TRUE(store.error()->startsWith(QStringLiteral("Notes could not be read, so a new notes store was started.")));
+    EXPECT_TRUE(store.error()->contains(services.notesPath + QStringLiteral(".unreadable-")));
+    EXPECT_TRUE(store.annotations()->isOpen());
+
+    StudyStore second(defaults, services);
     EXPECT_EQ(second.error(), std::nullopt);
 }

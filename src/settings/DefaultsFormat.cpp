@@ -1,0 +1,125 @@
+#include "settings/DefaultsFormat.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <limits>
+
+namespace DefaultsFormat {
+
+namespace {
+
+QJsonValue encode(const QVariant& value)
+{
+    auto tagged = [](const char* type, const QJsonValue& v) {
+        return QJsonObject{{QStringLiteral("t"), QLatin1String(type)}, {QStringLiteral("v"), v}};
+    };
+    if (isKept(value))
+        return value.value<KeptValue>().stored;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return tagged("bool", value.toBool());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return tagged("int", value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return tagged("real", value.toDouble());
+    case QMetaType::QByteArray:
+        return tagged("data", QString::fromLatin1(value.toByteArray().toBase64()));
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList: {
+        QJsonArray items;
+        for (const QVariant& item : value.toList())
+            items.append(encode(item));
+        return tagged("list", items);
+    }
+    case QMetaType::QVariantMap: {
+        QJsonObject entries;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            entries.insert(it.key(), encode(it.value()));
+        return tagged("map", entries);
+    }
+    default:
+        return tagged("text", value.toString());
+    }
+}
+
+std::optional<QVariant> decode(const QJsonValue& stored)
+{
+    const QJsonObject object = stored.toObject();
+    const QString type = object.value(QStringLiteral("t")).toString();
+    const QJsonValue v = object.value(QStringLiteral("v"));
+    if (type == QLatin1String("bool") && v.isBool())
+        return v.toBool();
+    if (type == QLatin1String("int") && v.isDouble()) {
+        // Only a whole number that fits 64 bits; anything else would read as 0.
+        const qint64 integer = v.toInteger(std::numeric_limits<qint64>::min());
+        if (double(integer) != v.toDouble())
+            return std::nullopt;
+        return QVariant(integer);
+    }
+    if (type == QLatin1String("real") && v.isDouble())
+        return v.toDouble();
+    if (type == QLatin1String("text") && v.isString())
+        return v.toString();
+    if (type == QLatin1String("data") && v.isString())
+        return QByteArray::fromBase64(v.toString().toLatin1());
+    if (type == QLatin1String("list") && v.isArray()) {
+        QVariantList items;
+        for (const QJsonValue& item : v.toArray()) {
+            std::optional<QVariant> decoded = decode(item);
+            if (!decoded)
+                return std::nullopt;
+            items.append(*decoded);
+        }
+        return items;
+    }
+    if (type == QLatin1String("map") && v.isObject()) {
+        QVariantMap map;
+        const QJsonObject entries = v.toObject();
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            std::optional<QVariant> decoded = decode(it.value());
+            if (!decoded)
+                return std::nullopt;
+            map.insert(it.key(), *decoded);
+        }
+        return map;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool isKept(const QVariant& value) { return value.metaType() == QMetaType::fromType<KeptValue>(); }
+
+std::optional<QVariantMap> parse(const QByteArray& bytes)
+{
+    if (bytes.trimmed().isEmpty())
+        return QVariantMap();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    QVariantMap values;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        std::optional<QVariant> value = decode(it.value());
+        values.insert(it.key(), value ? *value : QVariant::fromValue(KeptValue{it.value()}));
+    }
+    return values;
+}
+
+QByteArray serialize(const QVariantMap& values)
+{
+    QJsonObject object;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        object.insert(it.key(), encode(it.value()));
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+} // namespace DefaultsFormat

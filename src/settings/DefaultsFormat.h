@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QMetaType>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
+
+// The settings file: one JSON object whose members hold each value with its
+// type, {"t": type, "v": value}, so that a bool, an integer and a text never
+// read back as one another. Pure: no files, no state.
+namespace DefaultsFormat {
+
+// A stored value this version cannot read (a type it does not know, or a value
+// of the wrong type for its tag), carried through every write unchanged.
+struct KeptValue {
+    QJsonValue stored;
+};
+
+bool isKept(const QVariant& value);
+
+// The values stored in the bytes; none when they are not a settings file at
+// all. Empty bytes, or white space only, hold no values.
+std::optional<QVariantMap> parse(const QByteArray& bytes);
+// The file's bytes for the values; parse gives them back, kept values as stored.
+QByteArray serialize(const QVariantMap& values);
+
+} // namespace DefaultsFormat
+
+Q_DECLARE_METATYPE(DefaultsFormat::KeptValue)

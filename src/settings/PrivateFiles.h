@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The user's own files (settings, notes): folders made owner-only (0700), new
+// files owner-only (0600). An existing file or folder keeps its mode: a mode
+// the user chose is never loosened, nor changed at all.
+namespace PrivateFiles {
+
+// Makes the folder and every missing folder above it. False when it could not be made.
+bool makeFolder(const QString& path);
+
+// Makes an empty file when there is none, so that what fills it later (a
+// database) finds it owner-only. False when there was none and none was made.
+bool makeFile(const QString& path);
+
+// Renames a file (or a folder) that cannot be read to "<path>.unreadable-<UTC
+// time>", where it is kept for the user. Its new path, or none when it could not
+// be renamed (errno tells why).
+std::optional<QString> setAside(const QString& path);
+
+// Replaces the file's contents whole (the old contents stay until the new
+// ones are complete), making its folder when missing. The reason, as the user
+// is told it, when it could not be written.
+std::optional<QString> write(const QString& path, const QByteArray& bytes);
+
+// Why a file of that size could not be written at path, as the user is told
+// it: a read-only file or folder, a full disk, else the system's own words.
+QString whyNotWritten(const QString& path, qint64 size, const QString& systemError);
+
+} // namespace PrivateFiles
