@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QIODevice>
 #include <QJsonArray>
@@ -173,6 +174,7 @@ void Defaults::open(const std::function<std::unique_ptr<QSettings>()>& make)
         connect(app, &QCoreApplication::aboutToQuit, this, &Defaults::flush);
 
     m_settings = make();
+    m_settings->installEventFilter(this);
     if (m_settings->status() != QSettings::FormatError)
         return;
     // Taken as empty, the file would be replaced by the next write, and every
@@ -190,6 +192,14 @@ void Defaults::open(const std::function<std::unique_ptr<QSettings>()>& make)
         qWarning("The settings file %s cannot be read and could not be kept aside", qUtf8Printable(path));
     }
     m_settings = make();
+    m_settings->installEventFilter(this);
+}
+
+bool Defaults::eventFilter(QObject* watched, QEvent* event)
+{
+    // QSettings writes every change to the file in the next turn of the loop
+    // by itself; what setValueSoon holds back waits for its timer instead.
+    return watched == m_settings.get() && event->type() == QEvent::UpdateRequest && m_pendingWrite->isActive();
 }
 
 std::optional<QString> Defaults::takeKeptAsidePath()

@@ -53,6 +53,9 @@ public:
 Q_SIGNALS:
     void changed(const QString& key);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     explicit Defaults(const std::function<std::unique_ptr<QSettings>()>& open);
     void open(const std::function<std::unique_ptr<QSettings>()>& make);
