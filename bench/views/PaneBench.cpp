@@ -4,6 +4,7 @@
 // texts have not been measured at yet, as a drag in one direction is.
 #include "BenchLibrary.h"
 
+#include "reader/PaneScrollBar.h"
 #include "reader/PaneSplit.h"
 #include "reader/ReadingPosition.h"
 #include "reader/ReadingPositionTracker.h"
@@ -54,6 +55,8 @@ QScrollArea* pane(const QList<Unit>& rows)
 {
     auto* area = new QScrollArea;
     area->setWidgetResizable(true);
+    // The reader's panes draw this bar, not the style's full one.
+    area->setVerticalScrollBar(new PaneScrollBar);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;

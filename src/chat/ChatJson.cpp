@@ -1,6 +1,8 @@
 #include "chat/ChatJson.h"
 
 #include "chat/ChatEvidence.h"
+#include "chat/ChatQuotations.h"
+#include "state/TextClusters.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,19 +32,35 @@ QString jsonString(const QJsonValue& value)
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
+namespace {
+
+QJsonObject payloadItem(const ChatEvidence& item, const QStringList& spans)
+{
+    QJsonObject object = item.toJson();
+    object.remove(QStringLiteral("text"));
+    QJsonArray quotations;
+    for (qsizetype i = 0; i < spans.size(); ++i)
+        quotations.append(QJsonObject{{QStringLiteral("index"), qint64(i)}, {QStringLiteral("text"), spans[i]}});
+    object.insert(QStringLiteral("quotations"), quotations);
+    return object;
+}
+
+} // namespace
+
 QJsonArray evidencePayload(const QList<ChatEvidence>& evidence)
 {
     QJsonArray payload;
-    for (const ChatEvidence& item : evidence) {
-        QJsonObject object = item.toJson();
-        object.remove(QStringLiteral("text"));
-        QJsonArray quotations;
-        const QStringList spans = item.quotations();
-        for (qsizetype i = 0; i < spans.size(); ++i)
-            quotations.append(QJsonObject{{QStringLiteral("index"), qint64(i)}, {QStringLiteral("text"), spans[i]}});
-        object.insert(QStringLiteral("quotations"), quotations);
-        payload.append(object);
-    }
+    for (const ChatEvidence& item : evidence)
+        payload.append(payloadItem(item, item.quotations()));
+    return payload;
+}
+
+QJsonArray evidencePayload(const QList<ChatEvidence>& evidence, const QList<TextClusters>& characters)
+{
+    Q_ASSERT(evidence.size() == characters.size());
+    QJsonArray payload;
+    for (qsizetype i = 0; i < evidence.size(); ++i)
+        payload.append(payloadItem(evidence[i], ChatQuotations::of(characters[i])));
     return payload;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 struct ChatEvidence;
+class TextClusters;
 
 // The JSON the chat writes into messages and tool results, and the one way it
 // reads a whole number out of JSON that came from outside.
@@ -38,6 +39,9 @@ QString jsonString(const QJsonValue& value);
 
 // Each item's JSON form without "text" and with "quotations": [{"index", "text"}].
 QJsonArray evidencePayload(const QList<ChatEvidence>& evidence);
+// The same, with each item's text already seen as characters (characters[i]
+// is evidence[i].text), so the quotations need no second pass over it.
+QJsonArray evidencePayload(const QList<ChatEvidence>& evidence, const QList<TextClusters>& characters);
 
 // A JSON number (never a boolean) that is a finite whole number that a double
 // holds exactly; absent otherwise.

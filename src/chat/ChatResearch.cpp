@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -33,14 +34,18 @@ ChatResearch::ChatResearch(std::shared_ptr<StudyLibrary> library, ChatReadingCon
 void ChatResearch::remember(const QList<ChatEvidence>& items)
 {
     for (const ChatEvidence& item : items) {
-        if (m_evidence.contains(item.id))
-            continue;
-        const qint64 length = characterCount(item.text);
-        if (m_characters + length > researchBudget)
-            continue;
-        m_evidence.insert(item.id, item);
-        m_characters += length;
+        if (!m_evidence.contains(item.id))
+            hold(item, characterCount(item.text));
     }
+}
+
+void ChatResearch::hold(const ChatEvidence& item, qint64 length)
+{
+    if (m_evidence.contains(item.id) || m_characters + length > researchBudget)
+        return;
+    m_evidence.insert(item.id, item);
+    m_lengths.insert(item.id, length);
+    m_characters += length;
 }
 
 QList<ChatEvidence> ChatResearch::allEvidence() const
@@ -115,21 +120,28 @@ QJsonObject ChatResearch::adoptInitial(const InitialRecords& records)
 
     // The open passage, the pages the reader sees, its neighbours, its units.
     const QList<ChatEvidence> gathered = QList<ChatEvidence>{passages.first()} + pages + passages.sliced(1) + units;
+    // Each text is seen as characters once: its length here, its quotations
+    // in the payload.
     QList<ChatEvidence> kept;
+    QList<TextClusters> keptCharacters;
     qint64 total = 0;
     for (const ChatEvidence& item : gathered) {
-        const qint64 length = characterCount(item.text);
-        if (total + length > initialCap)
+        TextClusters characters(item.text);
+        if (total + characters.size() > initialCap)
             continue;
+        total += characters.size();
         kept.append(item);
-        total += length;
+        keptCharacters.append(std::move(characters));
     }
 
     const QList<ChatEvidence> earlier = allEvidence();
+    const QHash<QString, qint64> earlierLengths = std::exchange(m_lengths, {});
     m_evidence.clear();
     m_characters = 0;
-    remember(kept);
-    remember(earlier);
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        hold(kept[i], keptCharacters[i].size());
+    for (const ChatEvidence& item : earlier)
+        hold(item, earlierLengths.value(item.id));
 
     QJsonArray sourceArray;
     for (const BookSource& source : records.sources) {
@@ -157,7 +169,7 @@ QJsonObject ChatResearch::adoptInitial(const InitialRecords& records)
         {QStringLiteral("visible_unit_ids"), visible},
         {QStringLiteral("viewport_unit_ids"), viewport},
         {QStringLiteral("sources"), sourceArray},
-        {QStringLiteral("evidence"), ChatJson::evidencePayload(kept)},
+        {QStringLiteral("evidence"), ChatJson::evidencePayload(kept, keptCharacters)},
         {QStringLiteral("limited"), kept.size() < gathered.size()},
         {QStringLiteral("note"), neighbourNote},
     };

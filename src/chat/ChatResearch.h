@@ -57,6 +57,8 @@ public:
     QCoro::Task<QString> execute(QString name, QString arguments);
 
 private:
+    // remember() of one item whose length in characters is known.
+    void hold(const ChatEvidence& item, qint64 length);
     template <typename T>
     QCoro::Task<T> await(QFuture<T> future);
     QCoro::Task<QString> title(Passage passage);
@@ -74,6 +76,9 @@ private:
     SorvikEdition m_edition;
     ChatStopToken m_stop;
     ChatEvidenceMap m_evidence;
+    // Each held item's length in characters, so that refilling after the
+    // initial evidence counts no text twice.
+    QHash<QString, qint64> m_lengths;
     qint64 m_characters = 0;
     // Owns the waits on the library: a research object that is gone is never resumed.
     std::unique_ptr<QObject> m_guard = std::make_unique<QObject>();

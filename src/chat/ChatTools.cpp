@@ -172,19 +172,22 @@ QCoro::Task<QString> ChatResearch::listChapters()
 QString ChatResearch::shaped(const Found& found, bool alwaysLimited)
 {
     QList<ChatEvidence> returned;
+    QList<TextClusters> returnedCharacters;
     qint64 callTotal = 0;
     for (const ChatEvidence& item : found.items) {
-        const qint64 length = characterCount(item.text);
+        TextClusters characters(item.text);
+        const qint64 length = characters.size();
         if (callTotal + length > callBudget)
             break;
         if (!m_evidence.contains(item.id) && m_characters + length > researchBudget)
             break;
-        remember({item});
+        hold(item, length);
         returned.append(item);
+        returnedCharacters.append(std::move(characters));
         callTotal += length;
     }
     return ChatJson::jsonString(QJsonObject{
-        {QStringLiteral("evidence"), ChatJson::evidencePayload(returned)},
+        {QStringLiteral("evidence"), ChatJson::evidencePayload(returned, returnedCharacters)},
         {QStringLiteral("limited"), alwaysLimited || returned.size() < found.items.size()},
         {QStringLiteral("note"), resultNote},
     });

@@ -93,6 +93,9 @@ std::unique_ptr<QTextDocument> build(const QString& text, bool isMatn, const QLi
     base.setForeground(isMatn ? Tones::matnRed.resolve(dark) : palette.color(QPalette::Text));
 
     QTextCursor cursor(document.get());
+    // Inside an edit block a cursor's move does not measure the line it lands
+    // on, which would itemize the whole paragraph again after every span.
+    cursor.beginEditBlock();
     cursor.setBlockFormat(block);
     cursor.setBlockCharFormat(base);
     cursor.insertText(documentText(text), base);
@@ -120,6 +123,7 @@ std::unique_ptr<QTextDocument> build(const QString& text, bool isMatn, const QLi
         cursor.setPosition(int(span.range.end()), QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(format);
     }
+    cursor.endEditBlock();
     return document;
 }
 

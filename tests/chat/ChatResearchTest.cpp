@@ -1,8 +1,10 @@
 #include "ChatFixtureLibrary.h"
 
+#include "chat/ChatJson.h"
 #include "chat/ChatQuotations.h"
 #include "chat/ChatResearch.h"
 #include "chat/StudyChatError.h"
+#include "state/TextClusters.h"
 #include "support/AwaitTask.h"
 
 #include <QJsonArray>
@@ -34,6 +36,15 @@ QStringList ids(const QJsonArray& payload)
     for (const QJsonValue& e : payload)
         result.append(e.toObject().value(QStringLiteral("id")).toString());
     return result;
+}
+
+// The research total counted afresh from what is held.
+qint64 heldCharacters(const ChatResearch& r)
+{
+    qint64 total = 0;
+    for (const ChatEvidence& e : r.allEvidence())
+        total += characterCount(e.text);
+    return total;
 }
 
 Commentary bookPage(qint64 id, qsizetype characters)
@@ -114,6 +125,12 @@ TEST_F(ChatResearchTest, GathersTheOpenPassageVisiblePagesNeighboursAndLinkedUni
     EXPECT_EQ(reading.value(QStringLiteral("note")).toString(),
               QStringLiteral("Neighbouring passages provide context, not a claim that every linked commentary covers every clause."));
     EXPECT_EQ(ids(r.allEvidence()).size(), 6);
+    // Each item's payload is the one the chat sends for that item anywhere else.
+    for (const QJsonValue& sent : reading.value(QStringLiteral("evidence")).toArray()) {
+        const QString id = sent.toObject().value(QStringLiteral("id")).toString();
+        EXPECT_EQ(sent, ChatJson::evidencePayload({r.evidenceMap().value(id)}).first()) << id.toStdString();
+    }
+    EXPECT_EQ(r.characters(), heldCharacters(r));
 }
 
 TEST_F(ChatResearchTest, TheFirstPassageHasOneNeighbourAndCheckedLinksOnlyDropsCandidates)
@@ -145,6 +162,7 @@ TEST_F(ChatResearchTest, TheCapSkipsWhatDoesNotFitAndGoesOn)
     EXPECT_TRUE(kept.contains(QStringLiteral("matn-12")));
     EXPECT_TRUE(kept.contains(QStringLiteral("unit-102-passage-11-0")));
     EXPECT_LE(r.characters(), ChatResearch::initialCap);
+    EXPECT_EQ(r.characters(), heldCharacters(r));
 }
 
 TEST_F(ChatResearchTest, InitialEvidenceComesFirstAndEarlierEvidenceOnlyAsFarAsItFits)
@@ -160,6 +178,9 @@ TEST_F(ChatResearchTest, InitialEvidenceComesFirstAndEarlierEvidenceOnlyAsFarAsI
     small.remember({item(QStringLiteral("unit-7-page-0"), 50)});
     awaitTask(small.initialEvidence());
     EXPECT_TRUE(small.evidenceMap().contains(QStringLiteral("unit-7-page-0")));
+    // The total after the refill, earlier items included, is what is held.
+    EXPECT_EQ(r.characters(), heldCharacters(r));
+    EXPECT_EQ(small.characters(), heldCharacters(small));
 }
 
 TEST_F(ChatResearchTest, AnUnknownPassageIsReported)

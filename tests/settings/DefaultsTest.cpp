@@ -131,6 +131,10 @@ TEST(Defaults, AValueSetSoonIsReadAtOnceAndReachesTheFileWithoutLoss)
         EXPECT_EQ(defaults.value(key), QVariant(30));
         EXPECT_EQ(changed.count(), 11);
         EXPECT_TRUE(stored().isUndefined());
+        // Still held back after the loop has run: no write per step of a drag.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(stored().isUndefined());
         EXPECT_TRUE(QTest::qWaitFor([&] { return stored() == QJsonValue(30); }, 5 * Defaults::writeDelay));
 
         defaults.setValueSoon(key, 31);
