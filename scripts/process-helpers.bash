@@ -53,30 +53,40 @@ exit_status() {
   wait "$pid" || status=$?
 }
 
+# on_xvfb COMMAND...: runs COMMAND on an X server of its own and returns its
+# status. The server picks a free display number itself (-displayfd), which
+# two servers starting at once cannot both take; xvfb-run -a picks one before
+# starting the server, so a script could end up on another test's server and
+# lose its display when that test ended.
+on_xvfb() {
+  local number status=0 server
+  number=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${SORVIK_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$number" 2>/dev/null &
+  server=$!
+  if ! wait_until 20 test -s "$number"; then
+    kill "$server" 2>/dev/null || true
+    rm -f "$number"
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  DISPLAY=:$(head -n 1 "$number") "$@" || status=$?
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  rm -f "$number"
+  return "$status"
+}
+
 # under_xvfb SCRIPT ARGS...: re-runs the calling script on an X server of its
 # own (the test runner has none) and exits with its status; returns at once
-# when already there. xvfb-run -a can lose a race for a display number with
-# another script starting at the same time; only then is it tried again.
+# when already there.
 under_xvfb() {
   if [ -n "${SORVIK_UNDER_XVFB:-}" ]; then
-    echo started >"$SORVIK_UNDER_XVFB"
     export QT_QPA_PLATFORM=xcb
     return 0
   fi
-  local marker attempt status
-  marker=$(mktemp)
-  for attempt in 1 2 3; do
-    status=0
-    SORVIK_UNDER_XVFB=$marker xvfb-run -a -s "-screen 0 1280x1024x24" "$@" || status=$?
-    if [ -s "$marker" ]; then
-      rm -f "$marker"
-      exit "$status"
-    fi
-    echo "xvfb-run did not start (attempt $attempt)" >&2
-    sleep "$attempt"
-  done
-  rm -f "$marker"
-  exit 1
+  local status=0
+  SORVIK_UNDER_XVFB=1 on_xvfb "$@" || status=$?
+  exit "$status"
 }
 
 # main_window PID: the visible top-level window of PID that is no dialog's.
