@@ -61,7 +61,10 @@ exit_status() {
 on_xvfb() {
   local number status=0 server
   number=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${SORVIK_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$number" 2>"${SORVIK_XVFB_LOG:-/dev/null}" &
+  # -noreset: by default the server resets when its last client leaves, and a
+  # program started during that reset cannot connect.
+  Xvfb -displayfd 3 -screen 0 "${SORVIK_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset \
+    3>"$number" 2>"${SORVIK_XVFB_LOG:-/dev/null}" &
   server=$!
   if ! wait_until 20 test -s "$number"; then
     kill "$server" 2>/dev/null || true

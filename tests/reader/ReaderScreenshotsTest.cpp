@@ -101,7 +101,9 @@ TEST_F(ReaderScreenshots, MarginNotesAddedWhileShown)
     defaults.setValue(PaneList::key, QStringLiteral("quenor"));
     QList<QRect> cards;
     const QList<Screenshot> shots = takeScreenshots(QStringLiteral("margin-notes-added"), [&] {
-        for (const Annotation& note : store->annotations()->all())
+        // A copy: each removal replaces the store's list.
+        const QList<Annotation> earlier = store->annotations()->all();
+        for (const Annotation& note : earlier)
             store->annotations()->remove(note.uuid);
         auto view = reader();
         view->resize(1280, 800);
