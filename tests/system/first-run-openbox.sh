@@ -3,7 +3,7 @@
 # above its window only when it knows whose sheet it is. With a fresh user:
 # after a click on the main window the language sheet is still the active and
 # topmost window, and stays so when the window manager is asked to activate
-# the main window; a language chosen by mouse or by keyboard leads to the home
+# or raise the main window; a language chosen by mouse or by keyboard leads to the home
 # screen; Ctrl+Q and the main window's close button end the program with
 # status 0, with the sheet up and on the home screen. The sheet over the
 # window is saved as first-run-openbox-<en|ar>-<light|dark>.png.
@@ -95,6 +95,9 @@ expect_sheet_in_front "a click on the main window"
 screenshot "$shots/first-run-openbox-en-light.png"
 xdotool windowactivate "$main"
 expect_sheet_in_front "activating the main window"
+# A raise that activates nothing: only the window manager keeps the sheet above.
+xdotool windowraise "$main"
+expect_sheet_in_front "raising the main window"
 xdotool key --clearmodifiers ctrl+q
 expect_exit "Ctrl+Q with the sheet up"
 
