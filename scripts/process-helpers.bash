@@ -92,15 +92,29 @@ under_xvfb() {
   exit "$status"
 }
 
+# candidate_windows PID: the top-level windows PID may have: the window
+# manager's clients where one runs (a short list), else every visible window.
+# xdotool's own --pid also lists windows without a process id, the root and
+# the window manager's frames among them, so callers check each.
+candidate_windows() {
+  if window_manager_runs; then
+    root_windows _NET_CLIENT_LIST
+  else
+    xdotool search --onlyvisible --pid "$1" '' 2>/dev/null
+  fi
+}
+
 # main_window PID: the visible top-level window of PID that is no dialog's.
-# xdotool's own --pid also lists windows without a process id, the root among
-# them, so each is checked here.
-main_window() {
+main_window() { window_of "$1" 'not found'; }
+
+# window_of PID TRANSIENT: the visible top-level window of PID whose
+# WM_TRANSIENT_FOR reads so ('not found' for a main window).
+window_of() {
   local window properties
-  for window in $(xdotool search --onlyvisible --pid "$1" '' 2>/dev/null); do
+  for window in $(candidate_windows "$1"); do
     properties=$(xprop -id "$window" _NET_WM_PID WM_TRANSIENT_FOR 2>/dev/null) || continue
     if grep -qx "_NET_WM_PID(CARDINAL) = $1" <<<"$properties" \
-        && grep -q '^WM_TRANSIENT_FOR:.*not found' <<<"$properties"; then
+        && grep -q "^WM_TRANSIENT_FOR.*$2" <<<"$properties"; then
       echo "$window"
       return 0
     fi
@@ -114,4 +128,74 @@ window_title() {
   window=$(main_window "$1") || return 1
   xwininfo -id "$window" | grep -q 'Map State: IsViewable' || return 1
   xdotool getwindowname "$window"
+}
+
+# with_openbox: sets up a script's run under openbox: a scratch folder and a
+# list of process ids (scratch, pids), both cleaned up when the script exits,
+# and openbox started on DISPLAY as the window manager, managing once this returns.
+with_openbox() {
+  scratch=$(mktemp -d)
+  pids=()
+  trap 'for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$scratch"' EXIT
+  openbox --sm-disable >"${SORVIK_OPENBOX_LOG:-/dev/null}" 2>&1 &
+  pids+=("$!")
+  wait_until 20 window_manager_runs || fail "openbox did not start"
+}
+
+window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# root_windows PROPERTY: the windows a window list of the root window holds,
+# one a line in decimal, in the property's order (bottom to top for the stacking order).
+root_windows() {
+  local id
+  for id in $(xprop -root "$1" 2>/dev/null | sed -n 's/.*window id # //p' | tr ',' ' '); do
+    printf '%d\n' "$id"
+  done
+}
+
+active_window() { root_windows _NET_ACTIVE_WINDOW; }
+
+# is_above UPPER LOWER: true when the window manager stacks UPPER above LOWER.
+is_above() {
+  local order
+  order=$(root_windows _NET_CLIENT_LIST_STACKING)
+  grep -qx "$2" <<<"$order" && sed -n "/^$2\$/,\$p" <<<"$order" | grep -qx "$1"
+}
+
+# dialog_window PID: the visible window of PID that is transient for another
+# (a sheet or an alert).
+dialog_window() { window_of "$1" 'window id'; }
+
+# frame_of WINDOW: "x y width height" of the window with the window manager's
+# frame, title bar included, as the X server has them; fails until the window
+# is mapped and framed.
+frame_of() {
+  local extents left right top bottom info x y width height
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+  [ -n "$extents" ] || return 1
+  IFS=, read -r left right top bottom <<<"$extents"
+  info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+  grep -q 'Map State: IsViewable' <<<"$info" || return 1
+  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  width=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  echo "$((x - left)) $((y - top)) $((width + left + right)) $((height + top + bottom))"
+}
+
+# work_area: "x y width height" of the desktop's area for windows (_NET_WORKAREA).
+work_area() { xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | cut -d, -f1-4 | tr -d ','; }
+
+# inside "X Y W H" "X Y W H": true when the first rectangle lies inside the second.
+inside() {
+  local x y w h ax ay aw ah
+  read -r x y w h <<<"$1"
+  read -r ax ay aw ah <<<"$2"
+  ((x >= ax && y >= ay && x + w <= ax + aw && y + h <= ay + ah))
+}
+
+# screenshot FILE: the whole X screen as PNG, as the X server shows it.
+screenshot() {
+  mkdir -p "$(dirname "$1")"
+  import -window root "$1"
 }

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QWindow>
 
 ContentView::ContentView(StudyStore& store, QWidget* parent)
     : QWidget(parent)
@@ -112,6 +113,30 @@ void ContentView::showEvent(QShowEvent* event)
     m_started = true;
     // Every window starts the store; once the library is open this returns at once.
     m_store.start();
+    // The sheet and the alert wait until the window is on the screen: a window
+    // manager keeps a window-modal dialog above its parent only when the
+    // parent was mapped first, and this runs before the window is mapped.
+    QWindow* shown = window()->windowHandle();
+    if (shown != nullptr && !shown->isExposed())
+        shown->installEventFilter(this);
+    else
+        showOverlays();
+}
+
+bool ContentView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == window()->windowHandle()
+        && window()->windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        // After the window's own handling of the event, which draws it.
+        QMetaObject::invokeMethod(this, &ContentView::showOverlays, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ContentView::showOverlays()
+{
+    m_onScreen = true;
     updateWelcome();
     updateAlert();
 }
@@ -119,7 +144,7 @@ void ContentView::showEvent(QShowEvent* event)
 void ContentView::updateWelcome()
 {
     m_welcomeQueued = false;
-    if (!m_started)
+    if (!m_onScreen)
         return;
     // An alert up while the language changes speaks the new one.
     if (m_alert) {
@@ -159,7 +184,7 @@ void ContentView::updateWelcome()
 
 void ContentView::updateAlert()
 {
-    if (!m_started)
+    if (!m_onScreen)
         return;
     const std::optional<QString> error = m_store.error();
     if (error && m_alert) {

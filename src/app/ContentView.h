@@ -53,10 +53,12 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeStack();
     QWidget* makeScreen(const Route& route);
+    void showOverlays();
     void updateWelcome();
     void updateAlert();
 
@@ -69,5 +71,6 @@ private:
     std::function<void()> m_openSettings;
     QList<QAction*> m_sheetActions;
     bool m_started = false;
+    bool m_onScreen = false;
     bool m_welcomeQueued = false;
 };

@@ -8,6 +8,7 @@
 #include "state/StudyStore.h"
 #include "views/ControlWheel.h"
 #include "views/InterfaceLanguage.h"
+#include "views/X11Windows.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -43,10 +44,12 @@ SorvikApp::SorvikApp(std::unique_ptr<StudyStore> store, Services services)
     handlers.quit = [this] { quit(); };
     handlers.currentWindow = [this] { return currentWindow(); };
     m_commands = std::make_unique<AppCommands>(*m_store, std::move(handlers));
+    QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 SorvikApp::~SorvikApp()
 {
+    QCoreApplication::instance()->removeNativeEventFilter(this);
     for (const QPointer<QWidget>& window : m_windows)
         delete window.data();
     // Closed ones too, whose deletion may not have come yet: none may outlive the store.
@@ -132,19 +135,60 @@ void SorvikApp::activate()
     window->show();
     window->raise();
     window->activateWindow();
-    // Its sheet and alert stay above it, where the user has to answer them.
-    for (QDialog* dialog : window->findChildren<QDialog*>()) {
-        if (dialog->isVisible() && dialog->isWindow()) {
-            dialog->raise();
-            dialog->activateWindow();
-        }
+    bringSheetsForward(*window);
+}
+
+namespace {
+
+// The dialogs shown over the window in windows of their own; with
+// `blocking`, only the window-modal ones (sheets and alerts).
+QList<QDialog*> dialogsOver(const QWidget& window, bool blocking)
+{
+    QList<QDialog*> shown;
+    for (QDialog* dialog : window.findChildren<QDialog*>())
+        if (dialog->isVisible() && dialog->isWindow() && (!blocking || dialog->windowModality() != Qt::NonModal))
+            shown.append(dialog);
+    return shown;
+}
+
+} // namespace
+
+void SorvikApp::bringSheetsForward(QWidget& window)
+{
+    // Its sheets and alerts stay above it, where the user has to answer them.
+    for (QDialog* dialog : dialogsOver(window, false)) {
+        dialog->raise();
+        dialog->activateWindow();
     }
 }
 
 bool SorvikApp::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
-        if (auto* window = qobject_cast<MainWindow*>(watched))
+    if (event->type() == QEvent::WindowActivate) {
+        if (auto* window = qobject_cast<MainWindow*>(watched)) {
             m_lastActive = window;
+            // A window a sheet blocks takes no keys, Quit's among them: the
+            // sheet in front of it is given them instead (a window manager
+            // may activate the window itself when it is clicked).
+            if (!dialogsOver(*window, true).isEmpty())
+                QMetaObject::invokeMethod(window, [this, window] { bringSheetsForward(*window); }, Qt::QueuedConnection);
+        }
+    }
     return QObject::eventFilter(watched, event);
+}
+
+bool SorvikApp::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/)
+{
+    const std::optional<WId> closing = X11Windows::closeRequest(eventType, message);
+    if (!closing)
+        return false;
+    for (MainWindow* window : windows()) {
+        // Qt drops the window manager's close of a window a sheet blocks; the
+        // user who closes it still means it, sheet or not.
+        if (window->internalWinId() == *closing && !dialogsOver(*window, true).isEmpty()) {
+            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+            return true;
+        }
+    }
+    return false;
 }

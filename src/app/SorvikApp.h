@@ -4,6 +4,7 @@
 #include "app/UpdateController.h"
 #include "screens/SettingsForm.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -18,7 +19,7 @@ class StudyStore;
 // menu commands every main window shares, the main windows and the settings
 // window. Nothing touches the library or the network until a window is
 // shown or a command asks.
-class SorvikApp : public QObject {
+class SorvikApp : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     // What the application is built on beside the store; the program takes
@@ -57,6 +58,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    static void bringSheetsForward(QWidget& window);
 
 private:
     std::unique_ptr<StudyStore> m_store;

@@ -33,6 +33,16 @@ void WelcomeSheet::retitle()
     setWindowTitle(m_store.language() ? L(QStringLiteral("How %@ Works"), L(name)) : name);
 }
 
+bool WelcomeSheet::event(QEvent* event)
+{
+    // The first language button has the focus from the start, and the
+    // keyboard's user has to see so before pressing anything: its focus ring
+    // is shown as after Tab, not only once a key has moved the focus.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        setAttribute(Qt::WA_KeyboardFocusChange);
+    return QDialog::event(event);
+}
+
 void WelcomeSheet::reject()
 {
     if (!m_store.language())

@@ -1,5 +1,7 @@
 #include "views/WindowPlacement.h"
 
+#include "views/X11Windows.h"
+
 #include <QEvent>
 #include <QStyle>
 #include <QWidget>
@@ -43,20 +45,37 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched != &m_window || !m_window.isVisible())
+            return QObject::eventFilter(watched, event);
         const QEvent::Type type = event->type();
-        if (watched == &m_window && m_window.isVisible()
-            && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)) {
-            const QMargins real = drawnFrame(m_window);
-            if (real != m_assumed)
-                apply(real);
-            // Framed: from here on where the window goes is the user's choice.
-            if (!real.isNull())
+        if (type == QEvent::Show && !m_asked) {
+            // Shown but not yet mapped: a window manager that tells its frame
+            // ahead is asked, and the window is mapped where it belongs. One
+            // that keeps the position it is given never says more afterwards.
+            m_asked = true;
+            if (const std::optional<QMargins> frame = X11Windows::frameExtents(m_window.winId(), frameWait)) {
+                applyExactly(*frame);
                 deleteLater();
+                return QObject::eventFilter(watched, event);
+            }
+        }
+        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) {
+            // No frame yet is no news: the guess stands until a real one comes.
+            const QMargins real = drawnFrame(m_window);
+            if (!real.isNull()) {
+                if (real != m_assumed)
+                    apply(real);
+                // Framed: from here on where the window goes is the user's choice.
+                deleteLater();
+            }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // How long a window manager that answers frame requests is given to.
+    static constexpr std::chrono::milliseconds frameWait{1000};
+
     void apply(const QMargins& frame)
     {
         m_assumed = frame;
@@ -66,9 +85,20 @@ private:
         m_window.move(wanted.topLeft());
     }
 
+    // With the frame known, the window itself is placed inside it: where the
+    // frame then goes depends on no guess of the window manager's or Qt's.
+    void applyExactly(const QMargins& frame)
+    {
+        m_assumed = frame;
+        const QRect wanted = m_place(frame);
+        const QSize inside = wanted.size().shrunkBy(frame).expandedTo(m_window.minimumSize());
+        m_window.setGeometry(QRect(wanted.topLeft() + QPoint(frame.left(), frame.top()), inside));
+    }
+
     QWidget& m_window;
     std::function<QRect(const QMargins&)> m_place;
     QMargins m_assumed;
+    bool m_asked = false;
 };
 
 } // namespace

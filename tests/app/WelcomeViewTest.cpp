@@ -5,6 +5,7 @@
 #include "app/WelcomeView.h"
 #include "views/RelabelHost.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -81,6 +82,30 @@ TEST_F(WelcomeViewTest, FirstRunAsksForTheLanguageAndCannotBeDismissed)
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_FALSE(store->language().has_value());
     EXPECT_FALSE(store->showTutorial());
+}
+
+// The keyboard's user sees where Space would act before pressing any key:
+// the focused first button has its focus ring, drawn in the highlight's blue.
+TEST_F(WelcomeViewTest, TheFirstLanguageButtonShowsItsFocusBeforeAnyKey)
+{
+    open(std::nullopt);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    QPushButton* arabic = button("language-ar");
+    QPushButton* english = button("language-en");
+    ASSERT_EQ(QApplication::focusWidget(), arabic);
+    const auto bluePixels = [](QWidget* widget) {
+        const QImage image = widget->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor c = image.pixelColor(x, y); c.blue() - c.red() > 60)
+                    ++count;
+        return count;
+    };
+    // Around the whole button, not a stray pixel.
+    EXPECT_GT(bluePixels(arabic), arabic->width());
+    EXPECT_EQ(bluePixels(english), 0);
 }
 
 TEST_F(WelcomeViewTest, ChoosingEnglishStartsTheTourAtItsFirstPage)

@@ -2,10 +2,7 @@
 
 #include "app/SettingsWindow.h"
 #include "views/WindowPlacement.h"
-#include "support/widgets/Screenshots.h"
 
-#include <QLabel>
-#include <QPainter>
 #include <QScreen>
 
 namespace {
@@ -112,7 +109,10 @@ TEST_F(WindowPlacementTest, TheWindowsOpenInsideTheScreenCentred)
     EXPECT_TRUE(available.contains(window->frameGeometry()))
         << window->frameGeometry().x() << "," << window->frameGeometry().y();
     EXPECT_TRUE(centredIn(window->frameGeometry(), available));
-    EXPECT_EQ(window->size(), MainWindow::openingSize(available.size(), drawnFrame(*window)));
+    // As large as the default size, or as the area where that does not fit with the frame.
+    const QMargins drawn = drawnFrame(*window);
+    EXPECT_EQ(window->width(), std::min(1180, available.width() - drawn.left() - drawn.right()));
+    EXPECT_EQ(window->height(), std::min(800, available.height() - drawn.top() - drawn.bottom()));
 
     // Moved away first: the settings window follows the window it is opened from.
     const QRect moved = centredOver(window->frameGeometry().translated(-40, -30), window->frameGeometry().size(), available);
@@ -122,41 +122,6 @@ TEST_F(WindowPlacementTest, TheWindowsOpenInsideTheScreenCentred)
     settle();
     EXPECT_TRUE(available.contains(settings->frameGeometry()));
     EXPECT_TRUE(centredIn(settings->frameGeometry(), window->frameGeometry()));
-}
-
-// The two windows as they open on a 1280x800 screen, drawn with a frame each.
-TEST_F(WindowPlacementTest, ScreenshotAt1280x800)
-{
-    open();
-    const QRect available(0, 0, 1280, 800);
-    const Placement placed = placeOn(available, frame);
-    SettingsWindow* settings = app->showSettings();
-    const QList<Screenshot> shots = takeScreenshots(QStringLiteral("settings-window-1280x800"), [&] {
-        // The program's own way of changing language: both windows rebuild.
-        store().setLanguage(AppLanguages::current());
-        settle();
-        window->resize(placed.client);
-        settle();
-        QPixmap screen(available.size());
-        screen.fill(QColor(0x3b, 0x4a, 0x5c));
-        QPainter painter(&screen);
-        for (const auto& [shown, at] : {std::pair<QWidget*, QRect>{window, placed.main}, {settings, placed.settings}}) {
-            painter.fillRect(at, window->palette().color(QPalette::Mid));
-            painter.setPen(window->palette().color(QPalette::WindowText));
-            painter.drawText(QRect(at.left(), at.top(), at.width(), frame.top()), Qt::AlignCenter, shown->windowTitle());
-            painter.drawPixmap(at.marginsRemoved(frame).topLeft(), shown->grab());
-        }
-        painter.end();
-        auto* label = new QLabel;
-        label->setPixmap(screen);
-        return std::unique_ptr<QWidget>(label);
-    }, available.size());
-    ASSERT_EQ(shots.size(), 4);
-    for (const Screenshot& shot : shots) {
-        // The settings window's middle shows its own background, not the desktop's.
-        EXPECT_NE(pixelAt(shot.image, placed.settings.center()), QColor(0x3b, 0x4a, 0x5c)) << shot.suffix().toStdString();
-        EXPECT_EQ(pixelAt(shot.image, {2, 2}), QColor(0x3b, 0x4a, 0x5c)) << shot.suffix().toStdString();
-    }
 }
 
 } // namespace

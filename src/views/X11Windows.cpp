@@ -1,0 +1,109 @@
+#include "views/X11Windows.h"
+
+#include <QGuiApplication>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template<typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+xcb_connection_t* connection()
+{
+    const auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    const Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The 32-bit values of a property, none when it is not set.
+QList<uint32_t> cardinals(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1024), nullptr));
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return QList<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window)
+{
+    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    return tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+} // namespace
+
+namespace X11Windows {
+
+std::optional<QMargins> frameExtents(WId window, std::chrono::milliseconds wait)
+{
+    xcb_connection_t* c = connection();
+    if (c == nullptr || window == 0)
+        return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window);
+    const xcb_atom_t extentsAtom = atom(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_window_t root = rootOf(c, id);
+    // Only a window manager that says it answers is asked; without one
+    // (a bare X server) there is no frame to wait for.
+    if (!cardinals(c, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM).contains(request))
+        return std::nullopt;
+
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = id;
+    ask.type = request;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ask));
+    xcb_flush(c);
+    // The answer is a property on the window. Read directly rather than
+    // through Qt's event queue, which does not run while the window is shown.
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const QList<uint32_t> extents = cardinals(c, id, extentsAtom, XCB_ATOM_CARDINAL);
+        if (extents.size() == 4) {
+            // left, right, top, bottom
+            return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        QThread::msleep(5);
+    }
+}
+
+std::optional<WId> closeRequest(const QByteArray& eventType, void* message)
+{
+    if (eventType != "xcb_generic_event_t")
+        return std::nullopt;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+        return std::nullopt;
+    const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+    xcb_connection_t* c = connection();
+    if (c == nullptr || client->format != 32)
+        return std::nullopt;
+    static const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
+    static const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
+    if (client->type != protocols || client->data.data32[0] != deleteWindow)
+        return std::nullopt;
+    return WId(client->window);
+}
+
+} // namespace X11Windows
