@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 
 #include <algorithm>
@@ -58,6 +60,22 @@ public:
     }
 };
 
+// Qt paints the path of the folder shown with the application's direction,
+// which lays "/tmp/x" out as "tmp/x/" in Arabic.
+class LeftToRightText : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole role) const override
+    {
+        painter->save();
+        painter->setLayoutDirection(Qt::LeftToRight);
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+        painter->restore();
+    }
+};
+
 } // namespace
 
 QString fontFileFilter()
@@ -83,8 +101,12 @@ QFileDialog* makeFontFileDialog(QWidget* parent)
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setProxyModel(new InterfaceColumns(dialog));
     // A path reads left to right, whatever the dialog's direction.
-    if (auto* lookIn = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo")))
+    if (auto* lookIn = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
+        auto* leftToRight = new LeftToRightText;
+        leftToRight->setParent(dialog);
+        lookIn->setStyle(leftToRight);
         lookIn->setLayoutDirection(Qt::LeftToRight);
+    }
     // Qt's Arabic marks a letter inside the buttons' words; and their letters
     // come from a fallback font whose marks reach further above and below
     // than the interface font's, by which a button takes its height.
