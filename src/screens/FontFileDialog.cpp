@@ -14,7 +14,9 @@
 #include <QIdentityProxyModel>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -27,6 +29,8 @@ constexpr int kindColumn = 2;
 constexpr int modifiedColumn = 3;
 // Between a button's words and its edges, above and below.
 constexpr int buttonPadding = 5;
+// Between a cell's text and the next column.
+constexpr int cellPadding = 20;
 
 // The file model formats its sizes and dates in the system's locale, which
 // need not be the interface's: an English date laid out right to left reads
@@ -100,6 +104,13 @@ QFileDialog* makeFontFileDialog(QWidget* parent)
     dialog->setNameFilter(fontFileFilter());
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setProxyModel(new InterfaceColumns(dialog));
+    // The date column is as wide as the longest date, lest it be cut short.
+    if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const QString longest = interfaceLocale(AppLanguages::current())
+                                    .toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
+        details->header()->resizeSection(modifiedColumn,
+                                         details->fontMetrics().horizontalAdvance(longest) + cellPadding);
+    }
     // A path reads left to right, whatever the dialog's direction.
     if (auto* lookIn = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
         auto* leftToRight = new LeftToRightText;

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
+#include <QHeaderView>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -112,12 +113,15 @@ TEST(FontFileDialog, SpeaksTheInterfaceLanguageAndShowsEveryWordWhole)
         EXPECT_LT(std::min(opening, closing), ttf);
         EXPECT_LT(ttf, otf);
         EXPECT_LT(otf, std::max(opening, closing));
+        const auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         const QList<QStringList> rows = shownRows(*dialog);
         EXPECT_EQ(rows.size(), 3) << "the folder and the two fonts";
         for (const QStringList& row : rows) {
             SCOPED_TRACE(row.join(u'|').toStdString());
             EXPECT_FALSE(row[0].endsWith(u".txt"));
             const bool isFolder = row[0] == QStringLiteral("More");
+            EXPECT_LT(details->fontMetrics().horizontalAdvance(row[3]), details->header()->sectionSize(3))
+                << "the date is shown whole";
             if (arabic) {
                 EXPECT_EQ(row[2], isFolder ? QStringLiteral("مجلد") : QStringLiteral("ملف \u2066") + row[0].section(u'.', -1) + QStringLiteral("\u2069"));
                 if (!isFolder) {
