@@ -182,6 +182,7 @@ QAction* AppCommands::action(Command command) const
 void AppCommands::addMenus(MainWindow* window)
 {
     QMenuBar* bar = window->menuBar();
+    bar->setStyle(m_menuStyle);
     const auto menu = [this](QMenu* parent, QMenuBar* bar, const char* title) {
         QMenu* made = parent != nullptr ? parent->addMenu(QString()) : bar->addMenu(QString());
         made->setStyle(m_menuStyle);

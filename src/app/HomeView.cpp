@@ -15,6 +15,7 @@
 #include "views/Layouts.h"
 #include "views/PassageRow.h"
 #include "views/SearchRow.h"
+#include "views/SegmentKeys.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 
@@ -256,6 +257,7 @@ QWidget* HomeView::makeSearchArea()
         m_scopes->addButton(button, int(scope));
         segmentsLayout->addWidget(button);
     }
+    m_scopeKeys = new SegmentKeys(m_scopes);
     connect(m_scopes, &QButtonGroup::idClicked, this, [this](int id) {
         m_store.setScope(SearchScope(id));
         updateControls();
@@ -319,6 +321,8 @@ void HomeView::updateControls()
     const SearchScope scope = m_store.scope();
     for (QAbstractButton* button : m_scopes->buttons())
         button->setChecked(m_scopes->id(button) == int(scope));
+    if (m_scopeKeys != nullptr)
+        m_scopeKeys->follow();
     // Hidden in the meaning scope, and still in force for the others.
     m_exact->setVisible(scope != SearchScope::meaning);
     const QSignalBlocker quiet(m_exact);

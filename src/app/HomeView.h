@@ -22,6 +22,7 @@ class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class SearchField;
+class SegmentKeys;
 class StudyStore;
 
 // The root screen: the search over the matn, the commentaries or the meaning
@@ -106,6 +107,7 @@ private:
     QToolButton* m_clear;
     QWidget* m_options;
     QButtonGroup* m_scopes;
+    SegmentKeys* m_scopeKeys = nullptr;
     QToolButton* m_exact;
     QToolButton* m_dictionary;
     QToolButton* m_tour;

@@ -9,12 +9,12 @@ void MenuShortcutStyle::drawControl(ControlElement element, const QStyleOption* 
     // The keys follow the title, after a tab.
     const qsizetype tab = item != nullptr ? item->text.indexOf(u'\t') : -1;
     if (element != CE_MenuItem || option->direction != Qt::RightToLeft || tab < 0) {
-        QProxyStyle::drawControl(element, option, painter, widget);
+        WholeWordMnemonicStyle::drawControl(element, option, painter, widget);
         return;
     }
     // Between two left-to-right marks the keys' punctuation takes their direction.
     constexpr QChar leftToRightMark(0x200E);
     QStyleOptionMenuItem keysLeftToRight = *item;
     keysLeftToRight.text = item->text.left(tab + 1) + leftToRightMark + item->text.mid(tab + 1) + leftToRightMark;
-    QProxyStyle::drawControl(element, &keysLeftToRight, painter, widget);
+    WholeWordMnemonicStyle::drawControl(element, &keysLeftToRight, painter, widget);
 }

@@ -10,6 +10,7 @@
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 
+#include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -112,6 +113,7 @@ NoteBox::NoteBox(const NoteDraft& draft, AnnotationStore& annotations, Defaults&
     : QFrame(area), m_draft(draft), m_annotations(annotations), m_defaults(defaults), m_anchor(anchor)
 {
     setObjectName(QStringLiteral("noteBox"));
+    qApp->installEventFilter(this);
     setLayoutDirection(QGuiApplication::layoutDirection());
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setColor(QColor(0, 0, 0, qRound(0.18 * 255)));
@@ -214,12 +216,18 @@ NoteBox::NoteBox(const NoteDraft& draft, AnnotationStore& annotations, Defaults&
 NoteBox* NoteBox::open(const NoteDraft& draft, AnnotationStore& annotations, Defaults& defaults,
                        const QString& fontName, QWidget* area, const std::optional<QRect>& anchor)
 {
+    // The text the user was in when the first of the boxes opened, to go back to.
+    QWidget* focused = QApplication::focusWidget();
+    QPointer<QWidget> origin = focused != nullptr && area->isAncestorOf(focused) ? focused : nullptr;
     for (NoteBox* old : area->findChildren<NoteBox*>(Qt::FindDirectChildrenOnly)) {
+        if (old->isAncestorOf(focused))
+            origin = old->m_origin;
         old->m_closed = true;
         old->hide();
         old->deleteLater();
     }
     auto* box = new NoteBox(draft, annotations, defaults, fontName, area, anchor);
+    box->m_origin = origin;
     box->show();
     box->raise();
     return box;
@@ -288,6 +296,14 @@ void NoteBox::close()
     if (m_closed)
         return;
     m_closed = true;
+    // Hidden with the focus inside, the box would hand it on along the tab
+    // chain, to a note card that then shows a focus ring.
+    if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && isAncestorOf(focused)) {
+        if (m_origin && m_origin->isVisible() && m_origin->isEnabled())
+            m_origin->setFocus(Qt::OtherFocusReason);
+        else
+            focused->clearFocus();
+    }
     hide();
     Q_EMIT closed();
     deleteLater();
@@ -365,21 +381,17 @@ bool NoteBox::eventFilter(QObject* watched, QEvent* event)
             save();
             return true;
         }
-        if (key->key() == Qt::Key_Escape) {
+    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+               && !m_closed && watched->isWidgetType()) {
+        // Escape closes the box wherever the focus is in the area it lies over:
+        // the box itself, the text or any pane beside it.
+        auto* receiver = static_cast<QWidget*>(watched);
+        if (parentWidget() != nullptr && (receiver == parentWidget() || parentWidget()->isAncestorOf(receiver))) {
             close();
             return true;
         }
     }
     return QFrame::eventFilter(watched, event);
-}
-
-void NoteBox::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QFrame::keyPressEvent(event);
 }
 
 void NoteBox::showEvent(QShowEvent* event)

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QPointF>
+#include <QPointer>
 #include <QRect>
 #include <QRectF>
 #include <QSizeF>
@@ -28,7 +29,8 @@ QRectF noteBoxRect(qreal width, qreal height, qreal x, qreal y, QPointF drag, QS
 // them where there is no room below, inside the area. Its header drags it. A
 // box without words in sight opens at the place kept across launches in
 // "noteBoxX" and "noteBoxY", which dragging such a box moves. It closes itself
-// when done and says so.
+// when done and says so. Escape closes it from anywhere in the area, and the
+// focus goes back to where it was before the box opened.
 class NoteBox : public QFrame {
     Q_OBJECT
 public:
@@ -64,7 +66,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -91,4 +92,6 @@ private:
     QPushButton* m_delete = nullptr;
     QLabel* m_error = nullptr;
     bool m_closed = false;
+    // Where the focus was in the area when the box opened; it goes back there.
+    QPointer<QWidget> m_origin;
 };

@@ -4,6 +4,7 @@
 #include "library/MeaningSearch.h"
 #include "views/ExternalLinks.h"
 #include "screens/FontChooser.h"
+#include "screens/FontFileDialog.h"
 #include "screens/FontPreview.h"
 #include "screens/GroupedForm.h"
 #include "screens/PrivacyPolicyView.h"
@@ -83,11 +84,7 @@ SettingsForm::SettingsForm(StudyStore& store, KeyStore keyStore, QWidget* parent
     , m_store(store)
     , m_keyStore(std::move(keyStore))
     , m_pickFontFile([](QWidget* parent, std::function<void(const QString&)> chosen) {
-        auto* dialog = new QFileDialog(parent->window(), L("Import Font File…"));
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setNameFilter(QStringLiteral("*.ttf *.otf"));
-        dialog->setWindowModality(Qt::WindowModal);
+        QFileDialog* dialog = makeFontFileDialog(parent);
         QObject::connect(dialog, &QFileDialog::fileSelected, parent, [chosen](const QString& path) { chosen(path); });
         dialog->open();
     })

@@ -1,6 +1,7 @@
 #include "settings/Defaults.h"
 
 #include "settings/AppLanguage.h"
+#include "settings/TextIsolation.h"
 #include "settings/DefaultsFormat.h"
 #include "settings/PrivateFiles.h"
 
@@ -103,7 +104,7 @@ std::optional<QString> Defaults::takeKeptAsidePath()
 QString Defaults::keptAsideMessage(const QString& path)
 {
     return L(QStringLiteral("The settings could not be read and start from their defaults. The unreadable file was kept as %@."),
-             path);
+             leftToRightIsolated(path));
 }
 
 QString Defaults::writeFailureMessage(const QString& reason)

@@ -3,6 +3,7 @@
 
 #include "library/SorvikEdition.h"
 #include "settings/AppLanguage.h"
+#include "settings/TextIsolation.h"
 #include "state/NotesFile.h"
 #include "settings/PrivateFiles.h"
 #include "state/TextAnchor.h"
@@ -96,7 +97,7 @@ void AnnotationStore::open()
 QString AnnotationStore::keptAsideMessage(const QString& path)
 {
     return L(QStringLiteral("Notes could not be read, so a new notes store was started. The unreadable file was kept as %@."),
-             path);
+             leftToRightIsolated(path));
 }
 
 void AnnotationStore::watchFile()

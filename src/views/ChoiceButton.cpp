@@ -16,6 +16,10 @@ void ChoiceButton::paintEvent(QPaintEvent* event)
 {
     if (!isChecked()) {
         QToolButton::paintEvent(event);
+        if (hasFocus()) {
+            QPainter painter(this);
+            drawFocusRing(painter, palette().color(QPalette::Active, QPalette::Highlight));
+        }
         return;
     }
     // Drawn here rather than by handing the style a recoloured palette: the
@@ -31,4 +35,19 @@ void ChoiceButton::paintEvent(QPaintEvent* event)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 1.5, -0.5, -0.5), 2, 2);
     option.palette.setColor(QPalette::ButtonText, palette().color(group, QPalette::HighlightedText));
     painter.drawControl(QStyle::CE_ToolButtonLabel, option);
+    if (hasFocus())
+        drawFocusRing(painter, palette().color(group, QPalette::HighlightedText));
+}
+
+// The style draws a focus frame only after a Tab in the same window and not
+// at all over the selection colours: a ring of our own, in the colour that
+// stands out from the fill, inside the button's edge.
+void ChoiceButton::drawFocusRing(QPainter& painter, const QColor& colour) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 3.5, -2.5, -2.5), 2, 2);
+    painter.restore();
 }

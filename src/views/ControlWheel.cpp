@@ -1,5 +1,6 @@
 #include "views/ControlWheel.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -18,6 +19,18 @@ bool isGuarded(const QObject* object)
         || qobject_cast<const QAbstractSlider*>(object) != nullptr;
 }
 
+// A combo box keeps the focus after its list closes, most often with nothing
+// chosen: the focus says nothing of whether the user means to turn it, and a
+// wheel turned on the way down the page would change it. It takes the wheel
+// only while its list is open. A slider or a spin box is turned on purpose
+// once it has the keyboard focus.
+bool takesTheWheel(const QWidget* control)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->view() != nullptr && combo->view()->isVisible();
+    return control->hasFocus();
+}
+
 class ControlWheelFilter : public QObject {
 public:
     using QObject::QObject;
@@ -32,7 +45,7 @@ protected:
             if (control->focusPolicy() == Qt::WheelFocus)
                 control->setFocusPolicy(Qt::StrongFocus);
         } else if (event->type() == QEvent::Wheel && isGuarded(watched)
-                   && !static_cast<QWidget*>(watched)->hasFocus()) {
+                   && !takesTheWheel(static_cast<QWidget*>(watched))) {
             // Ignored and kept from the control: Qt hands it on to the parents,
             // up to the scroll area that moves the page.
             event->ignore();

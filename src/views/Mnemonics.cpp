@@ -45,3 +45,19 @@ QStringList withMnemonics(const QStringList& titles)
     }
     return marked;
 }
+
+bool marksAJoinedLetter(const QString& marked)
+{
+    for (qsizetype at = 0; at + 1 < marked.size(); ++at) {
+        if (marked[at] != u'&')
+            continue;
+        if (marked[at + 1] == u'&') {
+            ++at;
+            continue;
+        }
+        const QChar::Script script = marked[at + 1].script();
+        return script == QChar::Script_Arabic || script == QChar::Script_Syriac || script == QChar::Script_Nko
+            || script == QChar::Script_Mongolian;
+    }
+    return false;
+}

@@ -9,3 +9,8 @@
 // under them turns into another letter. An "&" of the title itself is shown
 // as written.
 QStringList withMnemonics(const QStringList& titles);
+
+// Whether the letter a title marks ("ا&نتقال") is of a script whose letters
+// join: the line under it would be drawn apart from its neighbours, and the
+// word with it, as "ان‌تقال".
+bool marksAJoinedLetter(const QString& marked);

@@ -150,6 +150,40 @@ TEST_F(AppCommandsTest, AltAndTheMarkedLetterOpensEachMenu)
     }
 }
 
+// A line under one letter of an Arabic title would break the word apart at
+// that letter: the titles are drawn whole, as they would be with no letter
+// marked, while Alt still opens each menu (above).
+TEST_F(AppCommandsTest, ArabicMenuTitlesAreDrawnAsWholeWords)
+{
+    open(AppLanguage::arabic);
+    QMenuBar* bar = window->menuBar();
+    QMenu* view = bar->actions().at(2)->menu();
+    QAction* appearance = view->actions().constFirst();
+    ASSERT_TRUE(appearance->text().contains(u'&'));
+    const auto drawn = [&] {
+        view->popup(window->mapToGlobal(QPoint(20, 20)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
+        const QImage item = view->grab(view->actionGeometry(appearance)).toImage();
+        view->hide();
+        settle();
+        return std::pair{bar->grab().toImage(), item};
+    };
+    const auto [marked, markedItem] = drawn();
+
+    QList<QAction*> titled = bar->actions();
+    titled.append(appearance);
+    for (QAction* action : titled) {
+        ASSERT_TRUE(action->text().contains(u'&'));
+        action->setText(QString(action->text()).remove(u'&'));
+    }
+    settle();
+    const auto [whole, wholeItem] = drawn();
+    for (QAction* action : titled)
+        ASSERT_FALSE(action->text().contains(u'&')) << "drawn without a marked letter";
+    EXPECT_EQ(marked, whole) << "the menu bar";
+    EXPECT_EQ(markedItem, wholeItem) << "the Appearance item of the View menu";
+}
+
 // The keys of "Settings…" as the File menu draws them: the comma, the one
 // mark reaching below the line, stands after "Ctrl+" in either direction.
 TEST_F(AppCommandsTest, MenusShowTheKeysAsWrittenAlsoMirrored)

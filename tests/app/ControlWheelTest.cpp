@@ -10,10 +10,13 @@
 #include "views/TextControls.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPointer>
 #include <QSlider>
+#include <QSpinBox>
 #include <QSpontaneKeyEvent>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -62,21 +65,49 @@ int valueOf(const QWidget* control)
 {
     if (const auto* combo = qobject_cast<const QComboBox*>(control))
         return combo->currentIndex();
+    if (const auto* spin = qobject_cast<const QSpinBox*>(control))
+        return spin->value();
     return qobject_cast<const QAbstractSlider*>(control)->value();
+}
+
+// What the user did with the control before turning the wheel over it.
+enum class Before {
+    nothing,
+    // Clicked it, its list opened, Escape closed it with nothing chosen: the
+    // combo box keeps the focus.
+    listOpenedAndClosed,
+    listOpen,
+    // Clicked a slider or a spin box: it has the keyboard focus.
+    focused,
+};
+
+const char* nameOf(Before before)
+{
+    switch (before) {
+    case Before::nothing:
+        return "never focused";
+    case Before::listOpenedAndClosed:
+        return "focused after its list was opened and closed";
+    case Before::listOpen:
+        return "list open";
+    case Before::focused:
+        return "focused";
+    }
+    return "";
 }
 
 class ControlWheelTest : public CommandsFixture {
 protected:
     struct Control {
         QString name;
-        QWidget* widget;
+        QPointer<QWidget> widget;
         // The page around it, when there is one that scrolls.
         QScrollArea* page;
     };
 
     Reading read(const Control& control) const { return {valueOf(control.widget), storedSettings(store())}; }
 
-    // Every combo box and slider of the settings form.
+    // Every combo box, slider and spin box of the settings form.
     QList<Control> settingsControls()
     {
         SettingsWindow* settings = app->showSettings(SettingsWindow::Tab::reading);
@@ -87,6 +118,8 @@ protected:
             found.append({QStringLiteral("settings combo ") + combo->currentText(), combo, page});
         for (QSlider* slider : settings->form()->findChildren<QSlider*>())
             found.append({QStringLiteral("settings slider ") + slider->accessibleName(), slider, page});
+        for (QSpinBox* spin : settings->form()->findChildren<QSpinBox*>())
+            found.append({QStringLiteral("settings spin box ") + spin->accessibleName(), spin, page});
         return found;
     }
 
@@ -116,22 +149,73 @@ protected:
         return {{QStringLiteral("work picker"), sheet.workPicker(), nullptr}};
     }
 
-    void expectWheelChangesNothing(const QList<Control>& controls)
+    void prepare(const Control& control, Before before)
+    {
+        QWidget* widget = control.widget;
+        switch (before) {
+        case Before::nothing:
+            break;
+        case Before::listOpenedAndClosed:
+        case Before::listOpen:
+            QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+            settle();
+            ASSERT_TRUE(qobject_cast<QComboBox*>(widget)->view()->isVisible()) << "the list opens";
+            if (before == Before::listOpenedAndClosed) {
+                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+                settle();
+                ASSERT_FALSE(qobject_cast<QComboBox*>(widget)->view()->isVisible());
+                ASSERT_TRUE(widget->hasFocus());
+            }
+            break;
+        case Before::focused:
+            QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+            settle();
+            ASSERT_TRUE(widget->hasFocus());
+            break;
+        }
+    }
+
+    // The wheel changes a value only over a focused slider or spin box; over a
+    // combo box with its list open it belongs to the list; otherwise it moves
+    // the page.
+    void expectWheel(const QList<Control>& controls)
     {
         for (const Control& control : controls) {
-            SCOPED_TRACE(control.name.toStdString());
-            ASSERT_TRUE(control.widget->isVisible());
-            if (control.page != nullptr)
-                control.page->ensureWidgetVisible(control.widget);
-            settle();
-            const Reading before = read(control);
-            const int scrolled = control.page != nullptr ? control.page->verticalScrollBar()->value() : 0;
-            turnWheelOver(control.widget);
-            settle();
-            EXPECT_EQ(read(control), before);
-            EXPECT_FALSE(control.widget->hasFocus());
-            if (control.page != nullptr && scrolled < control.page->verticalScrollBar()->maximum()) {
-                EXPECT_GT(control.page->verticalScrollBar()->value(), scrolled) << "the page scrolls";
+            const bool combo = qobject_cast<QComboBox*>(control.widget) != nullptr;
+            const QList<Before> befores = combo
+                ? QList<Before>{Before::nothing, Before::listOpenedAndClosed, Before::listOpen}
+                : QList<Before>{Before::nothing, Before::focused};
+            for (const Before before : befores) {
+                SCOPED_TRACE(control.name.toStdString() + ", " + nameOf(before));
+                ASSERT_TRUE(control.widget);
+                ASSERT_TRUE(control.widget->isVisible());
+                if (control.page != nullptr) {
+                    control.page->verticalScrollBar()->setValue(0);
+                    control.page->ensureWidgetVisible(control.widget);
+                }
+                settle();
+                prepare(control, before);
+                const Reading readingBefore = read(control);
+                const int scrolled = control.page != nullptr ? control.page->verticalScrollBar()->value() : 0;
+                turnWheelOver(control.widget);
+                settle();
+                ASSERT_TRUE(control.widget) << "the page was built again: the wheel changed the language";
+                if (before == Before::focused) {
+                    EXPECT_NE(read(control).value, readingBefore.value);
+                    EXPECT_NE(read(control).stored, readingBefore.stored) << "and kept";
+                } else
+                    EXPECT_EQ(read(control), readingBefore);
+                const bool pageMoves = before == Before::nothing || before == Before::listOpenedAndClosed;
+                if (control.page != nullptr && scrolled < control.page->verticalScrollBar()->maximum()) {
+                    if (pageMoves)
+                        EXPECT_GT(control.page->verticalScrollBar()->value(), scrolled) << "the page scrolls";
+                    else
+                        EXPECT_EQ(control.page->verticalScrollBar()->value(), scrolled) << "the page stays";
+                }
+                if (before == Before::listOpen)
+                    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+                control.widget->clearFocus();
+                settle();
             }
         }
     }
@@ -139,34 +223,17 @@ protected:
 
 } // namespace
 
-TEST_F(ControlWheelTest, TheWheelOverAnUnfocusedControlScrollsThePageAndChangesNothing)
+TEST_F(ControlWheelTest, TheWheelChangesOnlyAFocusedSliderAndElseScrollsThePage)
 {
     open();
     const QList<Control> settings = settingsControls();
     ASSERT_EQ(settings.size(), 4); // the language, then the three text sliders
-    expectWheelChangesNothing(settings);
+    expectWheel(settings);
 
     const QList<Control> reader = readerControls();
     ASSERT_EQ(reader.size(), 3);
-    expectWheelChangesNothing(reader);
+    expectWheel(reader);
 
     WordStudyView sheet(store(), QString(), std::nullopt, window);
-    expectWheelChangesNothing(wordStudyControls(sheet));
-}
-
-// The controls stay usable: one that has the focus answers the wheel as before.
-TEST_F(ControlWheelTest, AFocusedControlStillAnswersTheWheel)
-{
-    open();
-    const QList<Control> settings = settingsControls();
-    ASSERT_FALSE(settings.isEmpty());
-    const Control& slider = settings.last();
-    QTest::mouseClick(slider.widget, Qt::LeftButton, {}, slider.widget->rect().center());
-    settle();
-    ASSERT_TRUE(slider.widget->hasFocus());
-    const Reading before = read(slider);
-    turnWheelOver(slider.widget);
-    settle();
-    EXPECT_NE(read(slider).value, before.value);
-    EXPECT_NE(read(slider).stored, before.stored);
+    expectWheel(wordStudyControls(sheet));
 }

@@ -7,6 +7,7 @@
 #include "app/NavigationStack.h"
 #include "app/SearchField.h"
 #include "library/MeaningSearchError.h"
+#include "state/AppAppearance.h"
 #include "screens/WordStudyView.h"
 #include "views/AppearanceMenu.h"
 #include "views/ArabicLabel.h"
@@ -14,6 +15,7 @@
 #include "views/RelabelHost.h"
 #include "support/KeptLog.h"
 #include "support/widgets/Readability.h"
+#include "support/widgets/Screenshots.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -369,6 +371,88 @@ TEST_F(HomeViewTest, ScopeSegmentsFollowTheMeaningIndexAndExactStaysInForceWhile
     show();
     for (const SearchScope scope : {SearchScope::matn, SearchScope::commentaries})
         EXPECT_FALSE(home->segment(scope)->isChecked());
+}
+
+// The scopes are one stop of the tab chain, at the chosen scope; the arrows
+// choose the next one in the direction they point, whichever way the row runs,
+// and the focused scope wears a ring that stands out in either appearance.
+TEST_F(HomeViewTest, EveryScopeIsReachedAndChosenFromTheKeyboard)
+{
+    const QByteArray shipped = qgetenv("TALVERA_SORVIK_RESOURCES");
+    QTemporaryDir resources;
+    QFile index(resources.filePath(QStringLiteral("matn-embeddings.bin")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.close();
+    const QPalette palette = QApplication::palette();
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::arabic}) {
+        for (const bool dark : {false, true}) {
+            const QString suffix = (language == AppLanguage::arabic ? QStringLiteral("ar-") : QStringLiteral("en-"))
+                + (dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            SCOPED_TRACE(suffix.toStdString());
+            applyInterfaceLanguage(language);
+            QApplication::setPalette(dark ? AppAppearances::darkPalette() : AppAppearances::lightPalette());
+            store->setScope(SearchScope::matn);
+            qputenv("TALVERA_SORVIK_RESOURCES", resources.path().toUtf8());
+            show();
+            qputenv("TALVERA_SORVIK_RESOURCES", shipped);
+            home->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(home.get()));
+            type(QStringLiteral("الصلاة"));
+            searched();
+
+            home->field()->setFocus(Qt::OtherFocusReason);
+            QStringList passed;
+            for (int presses = 0; presses < 12 && !QApplication::focusWidget()->objectName().startsWith(u"scope-");
+                 ++presses) {
+                ASSERT_NE(QApplication::focusWidget(), nullptr);
+                passed.append(QApplication::focusWidget()->objectName());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            ASSERT_EQ(QApplication::focusWidget(), home->segment(SearchScope::matn))
+                << "Tab passed " << passed.join(u' ').toStdString();
+
+            QAbstractButton* matn = home->segment(SearchScope::matn);
+            const QImage focused = matn->grab().toImage();
+            QWidget* options = find(QStringLiteral("searchOptions"));
+            ASSERT_NE(options, nullptr);
+            options->grab().save(screenshotPath(QStringLiteral("home-scope-focus-") + suffix + QStringLiteral(".png")));
+            home->field()->setFocus(Qt::OtherFocusReason);
+            const QImage unfocused = matn->grab().toImage();
+            int ring = 0;
+            for (int y = 0; y < focused.height(); ++y)
+                for (int x = 0; x < focused.width(); ++x)
+                    ring += std::abs(focused.pixelColor(x, y).lightness() - unfocused.pixelColor(x, y).lightness()) > 60;
+            EXPECT_GT(ring, focused.width()) << "the focus ring shows";
+
+            const Qt::Key forward = language == AppLanguage::arabic ? Qt::Key_Left : Qt::Key_Right;
+            const Qt::Key backward = language == AppLanguage::arabic ? Qt::Key_Right : Qt::Key_Left;
+            matn->setFocus(Qt::TabFocusReason);
+            struct Step {
+                Qt::Key key;
+                SearchScope chosen;
+            };
+            const Step steps[] = {
+                {forward, SearchScope::commentaries},  {forward, SearchScope::meaning},
+                {forward, SearchScope::meaning},       {backward, SearchScope::commentaries},
+                {backward, SearchScope::matn},          {backward, SearchScope::matn},
+            };
+            for (const Step& step : steps) {
+                QTest::keyClick(QApplication::focusWidget(), step.key);
+                settle();
+                EXPECT_EQ(store->scope(), step.chosen);
+                EXPECT_TRUE(home->segment(step.chosen)->isChecked());
+                EXPECT_EQ(QApplication::focusWidget(), home->segment(step.chosen));
+            }
+            // Commentaries chosen: Tab from the field comes to it.
+            QTest::keyClick(QApplication::focusWidget(), forward);
+            home->field()->setFocus(Qt::OtherFocusReason);
+            for (int presses = 0; presses < 12 && QApplication::focusWidget() != home->segment(SearchScope::commentaries);
+                 ++presses)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), home->segment(SearchScope::commentaries));
+        }
+    }
+    QApplication::setPalette(palette);
 }
 
 TEST_F(HomeViewTest, AHostileQueryIsShownAsTypedAndSearchedWithoutError)

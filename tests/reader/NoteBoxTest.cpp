@@ -199,6 +199,50 @@ TEST_F(NoteBoxTest, EscapeClosesWithoutSaving)
     EXPECT_TRUE(guard.isNull());
 }
 
+// The area as the reader lays it out: a note card that takes the focus by Tab
+// alone, the text the note is written from and a pane beside it.
+TEST_F(NoteBoxTest, EscapeClosesTheBoxFromAnywhereInTheAreaAndTheFocusGoesBackToTheText)
+{
+    struct Case {
+        const char* focusOnEscape;
+        const char* focusAfter;
+    };
+    const Case cases[] = {
+        {"noteEditor", "matn"},
+        {"matn", "matn"},
+        {"pane", "pane"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focusOnEscape);
+        QWidget card(&area);
+        card.setObjectName(QStringLiteral("card"));
+        card.setFocusPolicy(Qt::TabFocus);
+        QTextEdit matn(&area);
+        matn.setObjectName(QStringLiteral("matn"));
+        matn.setReadOnly(true);
+        QTextEdit pane(&area);
+        pane.setObjectName(QStringLiteral("pane"));
+        pane.setReadOnly(true);
+        pane.move(0, 300);
+        for (QWidget* widget : std::initializer_list<QWidget*>{&card, &matn, &pane})
+            widget->show();
+        matn.setFocus(Qt::MouseFocusReason);
+
+        NoteBox* box = open(newDraft());
+        QSignalSpy closed(box, &NoteBox::closed);
+        ASSERT_TRUE(box->editor()->hasFocus());
+        auto* target = area.findChild<QWidget*>(QString::fromLatin1(c.focusOnEscape));
+        ASSERT_NE(target, nullptr);
+        target->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+        EXPECT_EQ(closed.size(), 1);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focusAfter));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(NoteBoxTest, AFailedSaveKeepsTheBoxItsTextAndSaysWhy)
 {
     // A folder where the notes file should be: the store cannot open it.

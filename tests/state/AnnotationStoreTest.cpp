@@ -318,7 +318,7 @@ TEST_F(AnnotationStoreTest, AFolderThatCannotBeWrittenOpensTheStoreReadOnly)
     EXPECT_TRUE(store->error().isEmpty());
 
     EXPECT_FALSE(store->addNote(passage1, 1, {6, 3}, QStringLiteral("ghi"), QStringLiteral("new"), matnPlace));
-    EXPECT_EQ(store->error(), QStringLiteral("Notes could not be saved: The folder %1 cannot be written to.").arg(folder));
+    EXPECT_EQ(store->error(), QStringLiteral("Notes could not be saved: The folder \u2066%1\u2069 cannot be written to.").arg(folder));
     EXPECT_FALSE(store->remove(store->all().first().uuid));
     EXPECT_EQ(store->all().size(), 1);
     ASSERT_TRUE(FileModes::set(folder, 0700));

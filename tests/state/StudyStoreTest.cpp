@@ -408,7 +408,10 @@ TEST_F(StudyStoreTest, TellsOnceThatUnreadableSettingsWereKeptAside)
     StudyStore first(damaged, services);
     ASSERT_TRUE(first.error().has_value());
     EXPECT_TRUE(first.error()->startsWith(QStringLiteral("The settings could not be read")));
-    EXPECT_TRUE(first.error()->contains(dir.filePath(QStringLiteral("damaged.json.unreadable-"))));
+    // The path stands isolated left to right, so that in an Arabic sentence its
+    // slashes stay where they are written.
+    EXPECT_TRUE(first.error()->contains(QStringLiteral("\u2066") + dir.filePath(QStringLiteral("damaged.json.unreadable-"))));
+    EXPECT_TRUE(first.error()->endsWith(QStringLiteral("\u2069.")));
 
     StudyStore second(damaged, services);
     EXPECT_EQ(second.error(), std::nullopt);
@@ -432,6 +435,8 @@ TEST_F(StudyStoreTest, TellsOnceInTheAlertThatTheSettingsCannotBeSaved)
     EXPECT_TRUE(store.error()->startsWith(QStringLiteral("The library could not be opened.\n\n")));
     EXPECT_TRUE(store.error()->contains(QStringLiteral("تعذّر حفظ الإعدادات: تعذّر إنشاء المجلد ")))
         << store.error()->toStdString();
+    EXPECT_TRUE(store.error()->contains(QStringLiteral("\u2066") + dir.filePath(QStringLiteral("blocked")) + QStringLiteral("\u2069")))
+        << "the folder isolated left to right inside the Arabic sentence";
     EXPECT_EQ(unwritable.value(QStringLiteral("appAppearance")), QStringLiteral("dark")); // kept for this run
 
     store.setError(std::nullopt); // the alert's OK
@@ -455,7 +460,8 @@ TEST_F(StudyStoreTest, TellsOnceWhereADamagedNotesFileWasKept)
     StudyStore store(defaults, services);
     ASSERT_TRUE(store.error().has_value());
     EXPECT_TRUE(store.error()->startsWith(QStringLiteral("Notes could not be read, so a new notes store was started.")));
-    EXPECT_TRUE(store.error()->contains(services.notesPath + QStringLiteral(".unreadable-")));
+    EXPECT_TRUE(store.error()->contains(QStringLiteral("\u2066") + services.notesPath + QStringLiteral(".unreadable-")));
+    EXPECT_TRUE(store.error()->endsWith(QStringLiteral("\u2069.")));
     EXPECT_TRUE(store.annotations()->isOpen());
 
     StudyStore second(defaults, services);

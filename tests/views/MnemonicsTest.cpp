@@ -30,4 +30,19 @@ TEST(MnemonicsTest, EachTitleGetsALetterNoEarlierTitleHasTaken)
         EXPECT_EQ(withMnemonics(c.titles), c.marked) << c.name;
 }
 
+TEST(MnemonicsTest, ALetterThatJoinsItsNeighboursIsToldApart)
+{
+    struct Case {
+        const char* marked;
+        bool joined;
+    };
+    const Case cases[] = {
+        {"&File", false},   {"ا&نتقال", true},      {"&ملف", true},
+        {"عرض", false},     {"&&&ملف", true},       {"&&ملف", false},
+        {"Notes && &عرض", true}, {"&", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(marksAJoinedLetter(QString::fromUtf8(c.marked)), c.joined) << c.marked;
+}
+
 } // namespace
