@@ -1,5 +1,6 @@
 #include "reader/PaneSplit.h"
 
+#include "reader/LiveResize.h"
 #include "settings/AppLanguage.h"
 #include "settings/Defaults.h"
 
@@ -78,7 +79,7 @@ private:
 
 PaneSplit::PaneSplit(Defaults& defaults, QStringList ids, const Content& content, QWidget* parent)
     : QWidget(parent), m_defaults(defaults), m_ids(std::move(ids)),
-      m_weights(PaneWeights::read(defaults.value(PaneWeights::key)))
+      m_weights(PaneWeights::read(defaults.value(PaneWeights::key))), m_liveResize(new LiveResize(*this))
 {
     // The panes keep their order in both languages; only their insides mirror.
     setLayoutDirection(Qt::LeftToRight);
@@ -140,12 +141,14 @@ void PaneSplit::drag(qsizetype index, double moved)
     const double newLeft = PaneWeights::draggedLeft(l, r, moved, m_layout.pointsPerWeight);
     m_weights.insert(left, newLeft);
     m_weights.insert(right, l + r - newLeft);
+    m_liveResize->step();
     relayout();
 }
 
 void PaneSplit::endDrag()
 {
     m_dragStart.reset();
+    m_liveResize->end();
     store();
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 class Defaults;
+class LiveResize;
 class PaneDivider;
 
 // The pinned panes side by side, always in id order from left to right; the
@@ -31,6 +32,8 @@ public:
     // The divider after the pane at `index`.
     QWidget* divider(qsizetype index) const;
     const PaneWeights::Map& weights() const { return m_weights; }
+    // A divider drag in progress: texts out of sight catch up when it pauses.
+    LiveResize& liveResize() const { return *m_liveResize; }
     double pointsPerWeight() const { return m_layout.pointsPerWeight; }
 
     QSize sizeHint() const override;
@@ -55,4 +58,5 @@ private:
     PaneWeights::Layout m_layout;
     // The two weights around the divider being dragged, as the drag began.
     std::optional<std::pair<double, double>> m_dragStart;
+    LiveResize* m_liveResize;
 };

@@ -1,6 +1,7 @@
 #include "reader/ReadingTextView.h"
 
 #include "reader/CommentarySource.h"
+#include "reader/LiveResize.h"
 #include "state/AppAppearance.h"
 #include "views/PopupPlacement.h"
 
@@ -18,6 +19,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <utility>
 
 ReadingTextView::ReadingTextView(QWidget* parent) : ReadingTextView(CommentarySource::current(), parent) {}
 
@@ -109,6 +111,8 @@ void ReadingTextView::rebuildDocument(bool keepSelection, int width)
     }
 
     m_heights.clear();
+    m_lastMeasured.reset();
+    m_deferred = false;
     m_underlines.reset();
     updateGeometry();
     viewport()->update();
@@ -137,6 +141,12 @@ int ReadingTextView::heightForWidth(int width) const
         return *found;
     const QMargins margins = contentsMargins() + viewportMargins();
     const int textWidth = textWidthFor(width);
+    if (m_lastMeasured) {
+        if (LiveResize* live = LiveResize::around(*this)) {
+            if (const Sight sight = sightInScrollArea(); sight != Sight::inSight)
+                return deferredHeight(textWidth, sight, *live);
+        }
+    }
     // A layout asks for the height at the width it is about to give the view,
     // so the shown document itself is laid out at that width: the resize that
     // follows finds it done, and each width is shaped once rather than in a
@@ -154,7 +164,63 @@ int ReadingTextView::heightForWidth(int width) const
     const qreal documentHeight = document()->size().height();
     const int height = int(std::ceil(documentHeight)) + margins.top() + margins.bottom();
     m_heights.insert(width, height);
+    qreal tallestLine = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        for (int i = 0; i < block.layout()->lineCount(); ++i)
+            tallestLine = std::max(tallestLine, block.layout()->lineAt(i).height());
+    m_lastMeasured = Measured{textWidth, documentHeight, tallestLine * document()->blockCount()};
     return height;
+}
+
+int ReadingTextView::deferredHeight(int textWidth, Sight sight, LiveResize& live) const
+{
+    if (!m_deferred) {
+        m_deferred = true;
+        connect(&live, &LiveResize::settled, this, &ReadingTextView::settleLayout, Qt::SingleShotConnection);
+    }
+    // Above the viewport the text keeps its height, so what is in view stays
+    // where it is while the drag lasts.
+    if (sight == Sight::above)
+        return height();
+    // Below it, a wrapped text keeps about its area, its height going as its
+    // width the other way, with a line more for each paragraph's last line:
+    // rather too tall than cut, should it come into view before it settles.
+    const QMargins margins = contentsMargins() + viewportMargins();
+    const qreal height = m_lastMeasured->height * m_lastMeasured->textWidth / std::max(1, textWidth) +
+                         m_lastMeasured->spare;
+    return int(std::ceil(height)) + margins.top() + margins.bottom();
+}
+
+namespace {
+bool isScrollViewport(const QWidget* widget)
+{
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
+    return area && area->viewport() == widget;
+}
+}
+
+ReadingTextView::Sight ReadingTextView::sightInScrollArea() const
+{
+    for (const QWidget* widget = parentWidget(); widget; widget = widget->parentWidget()) {
+        if (isScrollViewport(widget)) {
+            const QRect shown(mapTo(widget, QPoint(0, 0)), size());
+            if (shown.bottom() < 0)
+                return Sight::above;
+            return shown.top() >= widget->height() ? Sight::below : Sight::inSight;
+        }
+    }
+    return Sight::inSight;
+}
+
+void ReadingTextView::settleLayout()
+{
+    if (!std::exchange(m_deferred, false))
+        return;
+    wrapAtViewport();
+    reportAnchors();
+    // The widgets between this text and its scrolling area measure it again.
+    for (QWidget* widget = this; widget && !isScrollViewport(widget); widget = widget->parentWidget())
+        widget->updateGeometry();
 }
 
 QSize ReadingTextView::sizeHint() const
@@ -193,6 +259,9 @@ void ReadingTextView::wrapAtViewport() { wrapAt(std::max(1, viewport()->width())
 
 void ReadingTextView::paintEvent(QPaintEvent* event)
 {
+    // Seen while its height is still an estimate: laid out now, measured again
+    // in the layout pass that follows.
+    settleLayout();
     wrapAtViewport();
     QTextEdit::paintEvent(event);
     QPainter painter(viewport());
@@ -453,6 +522,9 @@ void ReadingTextView::perform(ReadingCommand command)
 void ReadingTextView::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
+    // Out of sight during a live resize: laid out once it settles.
+    if (m_deferred)
+        return;
     wrapAtViewport();
     reportAnchors();
 }

@@ -17,6 +17,7 @@
 #include <optional>
 
 class CommentarySource;
+class LiveResize;
 
 // One Arabic text of the library, read-only and selectable, right to left,
 // coloured by its spans. It takes exactly the height its text needs at the
@@ -106,6 +107,13 @@ private:
     void wrapAt(int textWidth);
     int textWidthFor(int width) const;
     void wrapAtViewport();
+    // Where the view stands against the viewport of the area it scrolls in.
+    enum class Sight { above, inSight, below };
+    Sight sightInScrollArea() const;
+    // During a live resize, the height of a view out of sight, without laying
+    // its text out; it is laid out once the resize settles.
+    int deferredHeight(int textWidth, Sight sight, LiveResize& live) const;
+    void settleLayout();
 
     bool highlighterMode() const { return m_highlighter && m_annotatable && m_onAction; }
     void send(const ReadingAction& action) const { m_onAction.send(action); }
@@ -142,6 +150,16 @@ private:
     QHash<QUuid, qreal> m_reported;
     // Heights measured for this document, by width.
     mutable QHash<int, int> m_heights;
+    // The last text width laid out, the document's height at it, and a line
+    // for each paragraph.
+    struct Measured {
+        int textWidth = 0;
+        qreal height = 0;
+        qreal spare = 0;
+    };
+    mutable std::optional<Measured> m_lastMeasured;
+    // The height is an estimate until the live resize settles.
+    mutable bool m_deferred = false;
     mutable bool m_wrapCheckPending = false;
     mutable std::optional<QList<QRectF>> m_underlines;
     mutable int m_underlinesWidth = 0;

@@ -3,6 +3,7 @@
 #include "reader/ActivePanel.h"
 #include "reader/CommentarySource.h"
 #include "reader/FocusedUnitScroller.h"
+#include "reader/LiveResize.h"
 #include "reader/PaneSplit.h"
 #include "reader/PaneWeights.h"
 #include "support/widgets/Screenshots.h"
@@ -195,6 +196,73 @@ TEST_F(PaneSplitTest, ADoubleClickMakesThePairEqualAndStoresTheMap)
     defaults.remove(PaneWeights::key);
     QTest::mouseClick(made->divider(1), Qt::LeftButton, {}, QPoint(5, 50));
     EXPECT_FALSE(defaults.contains(PaneWeights::key));
+}
+
+// The height a text needs at the width it is shown at, laid out apart from
+// the view and its caches.
+int ownHeight(const ReadingTextView& text)
+{
+    std::unique_ptr<QTextDocument> copy(text.document()->clone());
+    copy->setTextWidth(text.viewport()->width());
+    return int(std::ceil(copy->size().height()));
+}
+
+bool inSight(const ReadingTextView& text, const QScrollArea& area)
+{
+    const QRect shown(text.mapTo(area.viewport(), QPoint(0, 0)), text.size());
+    return shown.intersects(area.viewport()->rect());
+}
+
+TEST_F(PaneSplitTest, ADragLaysOutTheTextsInSightAtEveryStepAndTheRestOnceItPausesOrEnds)
+{
+    for (const bool released : {true, false}) {
+        SCOPED_TRACE(released ? "released" : "paused");
+        const auto made = std::make_unique<PaneSplit>(defaults, QStringList{quenor, lumask}, [&](const QString& id) {
+            QList<QWidget*> rows;
+            for (qint64 unit = 1; unit <= 40; ++unit)
+                rows.append(textRow(unit, id));
+            return scrollArea(rows);
+        });
+        made->resize(801, 400);
+        made->show();
+        settle();
+        // The test says when the drag pauses.
+        made->liveResize().setPause(std::numeric_limits<int>::max());
+        const auto areas = made->findChildren<QScrollArea*>();
+        ASSERT_EQ(areas.size(), 2);
+        areas[1]->verticalScrollBar()->setValue(areas[1]->verticalScrollBar()->maximum() / 2);
+        settle();
+
+        QWidget* divider = made->divider(0);
+        press(divider, 5);
+        int waiting = 0;
+        for (const int x : {-30, -60, -90, 40}) {
+            move(divider, x);
+            settle();
+            for (const QScrollArea* area : areas)
+                for (const ReadingTextView* text : area->widget()->findChildren<ReadingTextView*>()) {
+                    if (inSight(*text, *area))
+                        EXPECT_GE(text->viewport()->height(), ownHeight(*text)) << "moved " << x << ": a text in sight is cut";
+                    else
+                        waiting += text->document()->textWidth() != text->viewport()->width();
+                }
+        }
+        EXPECT_GT(waiting, 0) << "texts out of sight are laid out at every step";
+
+        if (released) {
+            QTest::mouseRelease(divider, Qt::LeftButton, {}, QPoint(40, 50));
+            settle();
+        } else {
+            made->liveResize().setPause(1);
+            QTRY_VERIFY(!made->liveResize().isLive());
+            settle();
+        }
+        for (const QScrollArea* area : areas)
+            for (const ReadingTextView* text : area->widget()->findChildren<ReadingTextView*>()) {
+                EXPECT_EQ(text->document()->textWidth(), text->viewport()->width());
+                EXPECT_EQ(text->viewport()->height(), ownHeight(*text)) << "a text out of sight kept its estimate";
+            }
+    }
 }
 
 TEST_F(PaneSplitTest, ScreenshotsShowThreePanesWithOneActiveAndAFocusedUnit)

@@ -150,6 +150,25 @@ void expectEveryTextWhole(ReaderView& reader, const std::string& context)
     }
 }
 
+// Mid-drag, before the texts out of sight have caught up: each text in sight
+// is already tall enough for its own lines at its width.
+void expectTextsInSightWhole(ReaderView& reader, const std::string& context)
+{
+    for (QScrollArea* area : reader.paneAreas()) {
+        const CommentaryPane* pane = area->findChild<CommentaryPane*>();
+        ASSERT_NE(pane, nullptr);
+        for (CommentaryUnitRow* row : pane->rows()) {
+            const ReadingTextView& view = *row->text()->textView();
+            const QRect shown(view.mapTo(area->viewport(), QPoint(0, 0)), view.size());
+            if (!row->isVisible() || !shown.intersects(area->viewport()->rect()))
+                continue;
+            EXPECT_GE(view.viewport()->height(), layOutApart(view, paperBehind(view)).height)
+                << context << " mid-drag: " << pane->paneID().toStdString() << " unit " << row->unitID()
+                << " is cut short";
+        }
+    }
+}
+
 class ReaderRowHeights : public SampleLibraryStore {
 protected:
     std::mt19937 random{seed()};
@@ -259,6 +278,8 @@ protected:
             QMouseEvent event(QEvent::MouseMove, divider->mapFromGlobal(global), global, Qt::NoButton,
                               Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(divider, &event);
+            settle();
+            expectTextsInSightWhole(reader, steps.str() + " divider " + std::to_string(index) + " at " + std::to_string(x));
         }
         QTest::mouseRelease(divider, Qt::LeftButton, {}, divider->mapFromGlobal(origin + QPointF(moved, 0)).toPoint());
         steps << " divider " << index << " moved " << moved;
