@@ -2,7 +2,7 @@
 
 #include "BuildInfo.h"
 #include "library/LoopbackAddress.h"
-#include "library/ReplySizeLimit.h"
+#include "library/BoundedReply.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -52,7 +52,7 @@ QCoro::Task<std::optional<QVersionNumber>> fetch(QNetworkAccessManager& network,
     request.setRawHeader("Accept", "application/json");
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(network.get(request));
 
-    const ReplySizeLimit limit(reply.get(), maximumBytes);
+    const BoundedReply bounded(reply.get(), maximumBytes);
     // The whole exchange has the time, not each pause in it: a feed that
     // trickles a byte at a time is given up on too.
     QTimer deadline;
@@ -62,10 +62,10 @@ QCoro::Task<std::optional<QVersionNumber>> fetch(QNetworkAccessManager& network,
 
     co_await reply.get();
     deadline.stop();
-    if (limit.exceeded() || reply->error() != QNetworkReply::NoError
+    if (bounded.exceeded() || reply->error() != QNetworkReply::NoError
         || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         co_return std::nullopt;
-    const std::optional<QByteArray> body = limit.body();
+    const std::optional<QByteArray> body = bounded.body();
     if (!body)
         co_return std::nullopt;
     co_return listedVersion(*body);

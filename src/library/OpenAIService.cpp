@@ -3,7 +3,7 @@
 #include "library/CancelledError.h"
 #include "library/LoopbackAddress.h"
 #include "library/NetworkError.h"
-#include "library/ReplySizeLimit.h"
+#include "library/BoundedReply.h"
 
 #include <QCoroNetworkReply>
 #include <QTimer>
@@ -80,7 +80,7 @@ QCoro::Task<Reply> post(QNetworkAccessManager& network, QNetworkRequest request,
     if (isCancelled())
         throw CancelledError();
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(network.post(request, body));
-    const ReplySizeLimit limit(reply.get(), maximumReplyBytes);
+    const BoundedReply bounded(reply.get(), maximumReplyBytes);
     QTimer watch;
     if (cancelled) {
         QObject::connect(&watch, &QTimer::timeout, reply.get(), [reply = reply.get(), cancelled] {
@@ -93,12 +93,12 @@ QCoro::Task<Reply> post(QNetworkAccessManager& network, QNetworkRequest request,
     watch.stop();
     if (isCancelled())
         throw CancelledError();
-    if (limit.exceeded())
+    if (bounded.exceeded())
         co_return Reply{};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // A status line followed by a connection lost inside the body is no reply.
     if (status.isValid() && !isTransportFailure(reply->error())) {
-        if (const std::optional<QByteArray> whole = limit.body())
+        if (const std::optional<QByteArray> whole = bounded.body())
             co_return Reply{status.toInt(), *whole};
         co_return Reply{};
     }

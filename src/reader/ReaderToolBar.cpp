@@ -255,5 +255,5 @@ void ReaderToolBar::copyShared()
 void ReaderToolBar::mailShared()
 {
     if (const std::optional<Passage> passage = m_store.passage())
-        ExternalLinks::open(sharedMailURL(sharedText(*passage, SorvikEdition::current().bookTitle)));
+        ExternalLinks::open(sharedMailURL(sharedText(*passage, SorvikEdition::current().bookTitle)), this);
 }

@@ -2,10 +2,14 @@
 
 #include "views/Layouts.h"
 
+#include "settings/AppLanguage.h"
 #include "settings/StringTable.h"
+#include "state/DirectionIsolates.h"
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -13,6 +17,31 @@ std::function<bool(const QUrl&)>& opener()
 {
     static std::function<bool(const QUrl&)> function;
     return function;
+}
+
+const QString alertName = QStringLiteral("linkAlert");
+
+void tellNotOpened(const QUrl& url, QWidget* asking)
+{
+    QWidget* window = asking ? asking->window() : nullptr;
+    if (ExternalLinks::failureAlert(window))
+        return;
+    auto* alert = new QMessageBox(window);
+    alert->setObjectName(alertName);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setWindowTitle(L(QStringLiteral("Link Not Opened")));
+    alert->setTextFormat(Qt::PlainText);
+    // A web address is shown so that it can be copied; a message's address
+    // holds the whole shared text.
+    alert->setText(url.scheme() == QLatin1String("mailto")
+                       ? L(QStringLiteral("No mail application on this system could start the message."))
+                       : L(QStringLiteral("No application on this system could open %@."),
+                           DirectionIsolates::leftToRight(url.toDisplayString())));
+    alert->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    alert->setDefaultButton(alert->addButton(L(QStringLiteral("OK")), QMessageBox::AcceptRole));
+    alert->open();
 }
 
 } // namespace
@@ -40,13 +69,23 @@ bool isOpenable(const QUrl& url)
 
 bool isWebAddress(const QUrl& url) { return isOpenable(url) && url.scheme() != QLatin1String("mailto"); }
 
-bool open(const QUrl& url)
+bool open(const QUrl& url, QWidget* asking)
 {
-    if (!isOpenable(url))
-        return false;
-    if (opener())
-        return opener()(url);
-    return QDesktopServices::openUrl(url);
+    const bool opened = isOpenable(url) && (opener() ? opener()(url) : QDesktopServices::openUrl(url));
+    if (!opened)
+        tellNotOpened(url, asking);
+    return opened;
+}
+
+QMessageBox* failureAlert(const QWidget* within)
+{
+    if (!within)
+        return nullptr;
+    for (QMessageBox* alert : within->findChildren<QMessageBox*>(alertName, Qt::FindDirectChildrenOnly)) {
+        if (alert->isVisible())
+            return alert;
+    }
+    return nullptr;
 }
 
 void setOpenerForTesting(std::function<bool(const QUrl&)> function) { opener() = std::move(function); }
@@ -63,7 +102,7 @@ LinkButton::LinkButton(const QString& title, const QUrl& url, QWidget* parent)
     setToolTip(plainToolTip(url.toDisplayString()));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     applyPalette();
-    connect(this, &QPushButton::clicked, this, [this] { ExternalLinks::open(m_url); });
+    connect(this, &QPushButton::clicked, this, [this] { ExternalLinks::open(m_url, this); });
 }
 
 void LinkButton::changeEvent(QEvent* event)

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QMessageBox;
+
 // Addresses outside the application that the screens link to, and the one way
 // they are opened: only web (http, https) and mail addresses ever leave.
 namespace ExternalLinks {
@@ -22,8 +24,14 @@ bool isOpenable(const QUrl& url);
 // address is offered as a link only then.
 bool isWebAddress(const QUrl& url);
 // Hands the address to the desktop's default handler (browser, mail); refuses
-// any other kind. Returns whether it was handed over.
-bool open(const QUrl& url);
+// any other kind. When it is not handed over (no handler on this system), the
+// user is told in an alert over the window of `asking`. Returns whether it was
+// handed over.
+bool open(const QUrl& url, QWidget* asking);
+
+// The alert that says a link could not be opened, up over the window of
+// `within` until it is answered; null otherwise.
+QMessageBox* failureAlert(const QWidget* within);
 
 // Tests replace what the desktop is asked to do; an empty function restores it.
 void setOpenerForTesting(std::function<bool(const QUrl&)> opener);

@@ -126,14 +126,14 @@ void ReferenceCaption::mouseReleaseEvent(QMouseEvent* event)
         return QWidget::mouseReleaseEvent(event);
     event->accept();
     if (rect().contains(event->position().toPoint()))
-        ExternalLinks::open(*m_url);
+        ExternalLinks::open(*m_url, this);
 }
 
 void ReferenceCaption::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     if (isLink() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        ExternalLinks::open(*m_url);
+        ExternalLinks::open(*m_url, this);
         return;
     }
     QWidget::keyPressEvent(event);

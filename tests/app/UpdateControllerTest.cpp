@@ -5,6 +5,8 @@
 #include "app/ReleaseFeed.h"
 #include "app/UpdateController.h"
 #include "screens/ReleaseInformation.h"
+#include "support/AwaitTask.h"
+#include "support/FloodServer.h"
 #include "support/widgets/Screenshots.h"
 #include "support/widgets/TextPlacement.h"
 
@@ -78,6 +80,22 @@ TEST(ReleaseFeedTest, OnlyHttpsOrPlainHttpToTheLoopbackIsFetched)
     };
     for (const auto& [text, fetched] : cases)
         EXPECT_EQ(ReleaseFeed::fetchableAddress(QString::fromLatin1(text)).has_value(), fetched) << text;
+}
+
+// A feed sent as fast as the connection takes it, with no true length to
+// refuse it by ahead, is stopped at the feed's cap and counts as a failure.
+TEST(ReleaseFeedTest, AFloodingFeedIsStoppedAtItsCapWithLittleMemory)
+{
+    for (const FloodServer::Framing framing : FloodServer::framings) {
+        SCOPED_TRACE(FloodServer::name(framing));
+        FloodServer flood(framing);
+        QUrl address = flood.address();
+        address.setPath(QStringLiteral("/feed"));
+        QNetworkAccessManager network;
+        expectFloodStopped(flood, ReleaseFeed::maximumBytes, [&] {
+            EXPECT_EQ(awaitTask(ReleaseFeed::fetch(network, address, 60s)), std::nullopt);
+        });
+    }
 }
 
 class UpdateControllerTest : public AppTest {

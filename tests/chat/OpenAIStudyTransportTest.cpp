@@ -6,7 +6,9 @@
 #include "settings/Consent.h"
 #include "settings/Defaults.h"
 #include "support/AIServiceStandIn.h"
+#include "library/OpenAIService.h"
 #include "support/AwaitTask.h"
+#include "support/FloodServer.h"
 #include "support/PrivateSession.h"
 
 #include <QTimer>
@@ -161,6 +163,21 @@ TEST_F(OpenAIStudyTransportTest, AStopAbortsTheRequestInFlight)
     });
     EXPECT_EQ(outcome(), "cancelled");
     EXPECT_EQ(service.requests().size(), 1);
+}
+
+// A reply sent as fast as the connection takes it, with no true length to
+// refuse it by ahead: it is stopped at the cap and told as the service's
+// failure, the log says why, and the program never holds more than a little
+// of it.
+TEST_F(OpenAIStudyTransportTest, AFloodingReplyIsStoppedAtTheCapWithLittleMemory)
+{
+    for (const FloodServer::Framing framing : FloodServer::framings) {
+        SCOPED_TRACE(FloodServer::name(framing));
+        FloodServer flood(framing);
+        qputenv(OpenAIService::addressVariable, flood.address().toString().toUtf8());
+        expectFloodStopped(
+            flood, OpenAIService::maximumReplyBytes, [&] { EXPECT_EQ(outcome(), text(Kind::service)); }, apiKey);
+    }
 }
 
 TEST(ChatConnectionError, LooksItsTextUpAtEveryReadAndComparesByKind)

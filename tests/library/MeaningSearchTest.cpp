@@ -7,6 +7,7 @@
 #include "settings/Defaults.h"
 #include "support/AIServiceStandIn.h"
 #include "support/AwaitTask.h"
+#include "support/FloodServer.h"
 #include "support/KeptLog.h"
 #include "support/MeaningIndexFile.h"
 #include "support/PrivateSession.h"
@@ -244,6 +245,20 @@ INSTANTIATE_TEST_SUITE_P(
                              QJsonArray{QJsonObject{{QStringLiteral("embedding"), QJsonArray{"a", "b", "c", "d"}}}}}}),
                         genericReply}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A reply sent as fast as the connection takes it, with no true length to
+// refuse it by ahead: stopped at the cap and told as an unexpected reply.
+TEST_F(MeaningSearchTest, AFloodingReplyIsStoppedAtTheCapWithLittleMemory)
+{
+    for (const FloodServer::Framing framing : FloodServer::framings) {
+        SCOPED_TRACE(FloodServer::name(framing));
+        FloodServer flood(framing);
+        qputenv(OpenAIService::addressVariable, flood.address().toString().toUtf8());
+        expectFloodStopped(
+            flood, OpenAIService::maximumReplyBytes,
+            [&] { EXPECT_EQ(failure(QStringLiteral("حكم الطهارة")).description(), genericReply); }, apiKey);
+    }
+}
 
 TEST_F(MeaningSearchTest, FollowsNoRedirectWithTheKey)
 {

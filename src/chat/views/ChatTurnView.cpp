@@ -44,9 +44,10 @@ ChatTurnView::ChatTurnView(const StudyChatTurn& turn, QWidget* parent) : QWidget
             // Laid out by the direction of the text as the model wrote it,
             // shown with every paragraph isolated.
             text->setText(isolatedParagraphs(block.text));
-            // A block's citations sit on the side its text starts from.
-            const Qt::Alignment side =
-                block.text.isRightToLeft() ? Qt::AlignRight | Qt::AlignAbsolute : Qt::Alignment(Qt::AlignLeading);
+            // A block's citations sit on the side its text starts from. The side
+            // is given as left or right: a leading side would be read by each
+            // button's own direction, which is its title's.
+            const Qt::Alignment side = (block.text.isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
             m_blocks.append(text);
             blockLayout->addWidget(text);
             for (const ChatCitation& citation : block.citations) {
