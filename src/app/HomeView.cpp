@@ -13,6 +13,7 @@
 #include "views/HitCaption.h"
 #include "views/HitExcerpt.h"
 #include "views/Layouts.h"
+#include "views/LimitNotice.h"
 #include "views/PassageRow.h"
 #include "views/SearchRow.h"
 #include "views/SegmentKeys.h"
@@ -107,6 +108,7 @@ HomeView::HomeView(StudyStore& store, Options options, QWidget* parent)
     , m_openSettings(std::move(options.openSettings))
     , m_runner(new SearchRunner(store, options.delays, this))
     , m_field(new SearchField(store))
+    , m_limit(new LimitNotice(LimitNotice::searchText()))
     , m_busy(new QProgressBar)
     , m_clear(new QToolButton)
     , m_options(new QWidget)
@@ -272,11 +274,16 @@ QWidget* HomeView::makeSearchArea()
     options->addStretch(1);
     options->addWidget(m_exact);
 
+    // Under the row, what the field's last edit left out.
+    m_limit->setContentsMargins(12, 0, 12, 0);
+    connect(m_field, &SearchField::lastCutChanged, this, [this] { m_limit->follow(m_field->lastCut()); });
+
     auto* area = new QWidget;
     auto* areaLayout = new QVBoxLayout(area);
     areaLayout->setContentsMargins(16, 12, 16, 10);
     areaLayout->setSpacing(10);
     areaLayout->addWidget(row);
+    areaLayout->addWidget(m_limit);
     areaLayout->addWidget(m_options);
     return centred(area);
 }

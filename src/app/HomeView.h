@@ -12,6 +12,7 @@
 
 class AppearanceMenu;
 class ContentUnavailableView;
+class LimitNotice;
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
@@ -45,6 +46,8 @@ public:
     ~HomeView() override;
 
     SearchField* field() const { return m_field; }
+    // Shown under the field while its last edit was cut to the search bounds.
+    LimitNotice* limitNotice() const { return m_limit; }
     SearchRunner* runner() const { return m_runner; }
     QProgressBar* busyIndicator() const { return m_busy; }
     QToolButton* clearButton() const { return m_clear; }
@@ -103,6 +106,7 @@ private:
     SearchRunner* m_runner;
 
     SearchField* m_field;
+    LimitNotice* m_limit;
     QProgressBar* m_busy;
     QToolButton* m_clear;
     QWidget* m_options;

@@ -4,7 +4,8 @@
 #include "views/TextStyles.h"
 
 SearchField::SearchField(StudyStore& store, QWidget* parent)
-    : GrowingTextEdit({.shiftReturnBreaksLine = false, .direction = Direction::wholeText}, parent)
+    : GrowingTextEdit({.shiftReturnBreaksLine = false, .direction = Direction::wholeText, .bounds = searchQueryBounds},
+                      parent)
     , m_store(store)
 {
     setObjectName(QStringLiteral("passageSearch"));
@@ -13,7 +14,7 @@ SearchField::SearchField(StudyStore& store, QWidget* parent)
     setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     setPlainText(store.query());
 
-    connect(this, &QPlainTextEdit::textChanged, this, [this] { m_store.setQuery(toPlainText()); });
+    connect(this, &GrowingTextEdit::boundedTextChanged, this, [this] { m_store.setQuery(toPlainText()); });
     connect(&store, &StudyStore::queryChanged, this, &SearchField::followStore);
 }
 
@@ -22,7 +23,8 @@ void SearchField::followStore()
     const QString query = m_store.query();
     if (query == toPlainText())
         return;
-    const QSignalBlocker quiet(this);
+    // Not quietly: what the last edit left out is no longer what shows. The
+    // text reported back is the store's own, which changes nothing.
     setPlainText(query);
     moveCursor(QTextCursor::End);
 }

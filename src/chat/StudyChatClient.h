@@ -5,6 +5,7 @@
 #include "chat/ChatStop.h"
 #include "chat/StudyChatTransport.h"
 #include "library/SorvikEdition.h"
+#include "state/InputBounds.h"
 #include "state/StudyLibrary.h"
 
 #include <QCoroTask>
@@ -25,6 +26,8 @@ class ChatResearch;
 class StudyChatClient {
 public:
     static constexpr qsizetype questionLimit = 4000;
+    // What the composer takes: the longest question, of real letters.
+    static constexpr InputBounds questionBounds{questionLimit, marksPerCharacter};
     static constexpr qsizetype historyTurns = 3;
     static constexpr qsizetype toolCallLimit = 18;
     static constexpr qsizetype followUpLimit = 8;

@@ -2,6 +2,7 @@
 
 #include "reader/Tone.h"
 #include "settings/AppLanguage.h"
+#include "state/TextClusters.h"
 #include "views/ArabicLabel.h"
 #include "views/Layouts.h"
 #include "views/TextStyles.h"
@@ -38,13 +39,14 @@ NoteCard::NoteCard(const AnnotationMark& note, bool showQuote, const QString& fo
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(4);
     if (showQuote) {
-        auto* quote = new ArabicLabel(note.quote, 17, fontName, this);
+        auto* quote = new ArabicLabel(boundedText(note.quote, shownQuoteCharacters, 4 * shownQuoteCharacters), 17,
+                                      fontName, this);
         quote->setLineLimit(1);
         quote->setObjectName(QStringLiteral("quote"));
         TextStyles::apply(quote, TextStyle::callout, true);
         layout->addWidget(quote);
     }
-    auto* text = new QLabel(note.text, this);
+    auto* text = new QLabel(boundedText(note.text, shownCharacters, 4 * shownCharacters), this);
     text->setObjectName(QStringLiteral("noteText"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);

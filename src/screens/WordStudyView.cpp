@@ -10,11 +10,13 @@
 #include "state/StudyStore.h"
 #include "state/WhileAlive.h"
 #include "views/ArabicLabel.h"
+#include "views/BoundedInputValidator.h"
 #include "views/ChoiceButton.h"
 #include "views/ContentUnavailableView.h"
 #include "views/HitCaption.h"
 #include "views/HitExcerpt.h"
 #include "views/Layouts.h"
+#include "views/LimitNotice.h"
 #include "views/SearchRow.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
@@ -103,6 +105,7 @@ WordStudyView::WordStudyView(StudyStore& store, QString word, std::optional<Pass
     , m_nextPage(new QToolButton)
     , m_done(new QPushButton(L(QStringLiteral("Done"))))
     , m_field(new QLineEdit)
+    , m_limit(new LimitNotice(LimitNotice::searchText()))
     , m_busy(new QProgressBar)
     , m_workPicker(new QComboBox)
     , m_resultsArea(new QScrollArea)
@@ -154,8 +157,12 @@ WordStudyView::WordStudyView(StudyStore& store, QString word, std::optional<Pass
     m_busy->setTextVisible(false);
     m_busy->setFixedSize(40, 8);
     m_busy->setVisible(false);
+    auto* bounds = new BoundedInputValidator(searchQueryBounds, m_field);
+    m_field->setValidator(bounds);
     searchRow->addField(m_field);
     searchLayout->addWidget(m_busy);
+    m_limit->setContentsMargins(12, 0, 12, 0);
+    connect(bounds, &BoundedInputValidator::lastCutChanged, this, [this, bounds] { m_limit->follow(bounds->lastCut()); });
 
     // The picker row.
     auto* pickerRow = new QHBoxLayout;
@@ -193,6 +200,7 @@ WordStudyView::WordStudyView(StudyStore& store, QString word, std::optional<Pass
     searchArea->setContentsMargins(16, 16, 16, 16);
     searchArea->setSpacing(10);
     searchArea->addWidget(searchRow);
+    searchArea->addWidget(m_limit);
     searchArea->addLayout(pickerRow);
 
     // The results.

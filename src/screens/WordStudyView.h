@@ -14,6 +14,7 @@
 #include <optional>
 
 class BookPageView;
+class LimitNotice;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -45,6 +46,8 @@ public:
     ~WordStudyView() override;
 
     QLineEdit* field() const { return m_field; }
+    // Shown under the field while its last edit was cut to the search bounds.
+    LimitNotice* limitNotice() const { return m_limit; }
     QProgressBar* busyIndicator() const { return m_busy; }
     // None for the This Passage tab without a passage.
     QAbstractButton* tabButton(WordStudyTab tab) const { return m_tabButtons[int(tab)]; }
@@ -111,6 +114,7 @@ private:
     QToolButton* m_nextPage;
     QPushButton* m_done;
     QLineEdit* m_field;
+    LimitNotice* m_limit;
     QProgressBar* m_busy;
     std::array<QAbstractButton*, 3> m_tabButtons{};
     QComboBox* m_workPicker;

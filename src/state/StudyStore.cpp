@@ -8,6 +8,7 @@
 #include "library/NetworkError.h"
 #include "library/SorvikEdition.h"
 #include "state/AnnotationStore.h"
+#include "state/InputBounds.h"
 #include "state/ReaderPreferences.h"
 #include "state/StudyStoreKeys.h"
 
@@ -226,9 +227,12 @@ void StudyStore::requestSearchFocus()
 
 void StudyStore::setQuery(const QString& query)
 {
-    if (query == m_query)
+    // The field keeps to the bound as the user types; a query from anywhere
+    // else (a search recorded before there was one) is cut alike.
+    QString bounded = boundedInput(query, searchQueryBounds).text;
+    if (bounded == m_query)
         return;
-    m_query = query;
+    m_query = std::move(bounded);
     Q_EMIT queryChanged();
     setSearching(hasSearchableText(m_query));
 }

@@ -227,6 +227,7 @@ public:
     void requestSearchFocus();
 
     // A changed query sets searching to whether it has any searchable text.
+    // Held to the search bounds: a longer query keeps its allowed start.
     QString query() const { return m_query; }
     void setQuery(const QString& query);
     // A changed scope empties the results and sets searching as a query does.

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -29,11 +30,56 @@ GrowingTextEdit::GrowingTextEdit(Options options, QWidget* parent)
     // The document's own signal, which a caller that replaces the text with
     // the widget's signals blocked still raises.
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        keepToBounds();
         alignToText();
         fitHeight();
     });
     alignToText();
     fitHeight();
+}
+
+void GrowingTextEdit::keepToBounds()
+{
+    // The cut below changes the text once more.
+    if (m_keeping)
+        return;
+    const QString text = toPlainText();
+    if (text == m_kept)
+        return;
+    const std::optional<InputCut> pasted = std::exchange(m_pasteCut, std::nullopt);
+    InputCut cut = pasted.value_or(InputCut{});
+    if (m_options.bounds) {
+        const TextRange inserted = insertedRange(m_kept, text, textCursor().position());
+        const QStringView whole(text);
+        const BoundedInsertion kept = boundedInsertion(whole.first(inserted.start), whole.sliced(inserted.start, inserted.length),
+                                                       whole.sliced(inserted.end()), *m_options.bounds);
+        if (kept.cut.any()) {
+            cut |= kept.cut;
+            const QScopedValueRollback<bool> keeping(m_keeping, true);
+            // One step with the edit it mends, so undoing it never brings the
+            // cut text back.
+            QTextCursor edit(document());
+            edit.joinPreviousEditBlock();
+            edit.setPosition(int(inserted.start));
+            edit.setPosition(int(inserted.end()), QTextCursor::KeepAnchor);
+            edit.insertText(kept.text);
+            edit.endEditBlock();
+            QTextCursor caret = textCursor();
+            caret.setPosition(edit.position());
+            setTextCursor(caret);
+        }
+    }
+    m_kept = toPlainText();
+    setLastCut(cut);
+    Q_EMIT boundedTextChanged();
+}
+
+void GrowingTextEdit::setLastCut(InputCut cut)
+{
+    if (cut == m_cut)
+        return;
+    m_cut = cut;
+    Q_EMIT lastCutChanged();
 }
 
 void GrowingTextEdit::alignToText()
@@ -70,8 +116,24 @@ void GrowingTextEdit::keyPressEvent(QKeyEvent* event)
 
 void GrowingTextEdit::insertFromMimeData(const QMimeData* source)
 {
-    if (source != nullptr && source->hasText())
-        insertPlainText(source->text());
+    if (source == nullptr || !source->hasText())
+        return;
+    QString text = source->text();
+    if (m_options.bounds) {
+        // Cut before it is inserted: the field would lay a pasted book out
+        // whole before any change could be mended.
+        const QTextCursor cursor = textCursor();
+        const QString current = toPlainText();
+        const QStringView whole(current);
+        BoundedInsertion kept = boundedInsertion(whole.first(cursor.selectionStart()), text,
+                                                 whole.sliced(cursor.selectionEnd()), *m_options.bounds);
+        text = std::move(kept.text);
+        m_pasteCut = kept.cut;
+    }
+    insertPlainText(text);
+    // Told even when nothing of it fitted and the text did not change.
+    if (const std::optional<InputCut> cut = std::exchange(m_pasteCut, std::nullopt))
+        setLastCut(*cut);
 }
 
 void GrowingTextEdit::resizeEvent(QResizeEvent* event)

@@ -1,9 +1,13 @@
 #include "AppTest.h"
 
 #include "app/HomeView.h"
+#include "app/SearchField.h"
 #include "library/MeaningSearchError.h"
+#include "support/widgets/Ink.h"
 #include "support/widgets/Screenshots.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 
 #include <chrono>
@@ -119,4 +123,19 @@ TEST_F(HomeScreenshotsTest, AfterAppearanceSwitch)
         EXPECT_EQ(AppAppearances::isDark(QPalette(shot.image.pixelColor(4, shot.image.height() - 4))), shot.dark)
             << shot.suffix().toStdString();
     }
+}
+
+TEST_F(HomeScreenshotsTest, APastePastTheBounds)
+{
+    const QList<Screenshot> shots = takeScreenshots(QStringLiteral("home-search-limit"), [&] {
+        store->setQuery(QString());
+        HomeView::Options options;
+        options.delays = {std::chrono::hours(1), std::chrono::hours(1)};
+        auto home = std::make_unique<HomeView>(*store, options);
+        QGuiApplication::clipboard()->setText(QStringLiteral("الماءُ طهورٌ ").repeated(100));
+        home->field()->paste();
+        return home;
+    }, QSize(820, 560));
+    for (const Screenshot& shot : shots)
+        EXPECT_TRUE(hasRedInk(shot.image)) << shot.suffix().toStdString();
 }

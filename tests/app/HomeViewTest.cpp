@@ -11,6 +11,7 @@
 #include "screens/WordStudyView.h"
 #include "views/AppearanceMenu.h"
 #include "views/ArabicLabel.h"
+#include "views/LimitNotice.h"
 #include "views/PassageRow.h"
 #include "views/RelabelHost.h"
 #include "support/KeptLog.h"
@@ -18,6 +19,7 @@
 #include "support/widgets/Screenshots.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -455,7 +457,7 @@ TEST_F(HomeViewTest, EveryScopeIsReachedAndChosenFromTheKeyboard)
     QApplication::setPalette(palette);
 }
 
-TEST_F(HomeViewTest, AHostileQueryIsShownAsTypedAndSearchedWithoutError)
+TEST_F(HomeViewTest, AHostileQueryIsShownWithinTheBoundsAndSearchedWithoutError)
 {
     show();
     const QString markup = QStringLiteral("<b>الماء</b> \"x\" OR y* NEAR( -z ^w :");
@@ -469,22 +471,76 @@ TEST_F(HomeViewTest, AHostileQueryIsShownAsTypedAndSearchedWithoutError)
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
     EXPECT_EQ(title->text(), QStringLiteral("No Results for “\u2068%1\u2069”").arg(markup));
 
+    // A query from anywhere but the field (a search recorded before the
+    // field had its bounds) keeps its allowed start: 1,000 characters.
     const QString huge = QString(QStringLiteral("الماء ")).repeated(10000 / 6 + 1).left(10000);
     store->setQuery(huge);
     searched();
     EXPECT_FALSE(store->error().has_value());
-    EXPECT_EQ(home->field()->toPlainText(), huge);
+    EXPECT_EQ(store->query(), huge.left(1000));
+    EXPECT_EQ(home->field()->toPlainText(), huge.left(1000));
     EXPECT_EQ(home->field()->shownLines(), SearchField::maximumLines);
     EXPECT_LE(home->field()->height(), home->height() / 2);
 
-    // A letter under thousands of marks is one character, too long to echo:
-    // the title ends at the letter before it instead of laying it out.
-    const QString piled = QStringLiteral("ظظظظ") + QString(QChar(0x064E)).repeated(20000);
-    store->setQuery(piled);
+    // A letter under thousands of marks keeps eight of them.
+    const QString fatha(QChar(0x064E));
+    store->setQuery(QStringLiteral("ظظظظ") + fatha.repeated(20000));
     searched();
+    EXPECT_EQ(store->query(), QStringLiteral("ظظظظ") + fatha.repeated(8));
     EXPECT_EQ(home->shown(), HomeContent::State::noResults);
     ASSERT_NE(unavailableTitle(), nullptr);
-    EXPECT_EQ(unavailableTitle()->text(), QStringLiteral("No Results for “\u2068ظظظ…\u2069”"));
+    EXPECT_EQ(unavailableTitle()->text(), QStringLiteral("No Results for “\u2068ظظظظ%1\u2069”").arg(fatha.repeated(8)));
+}
+
+// A paste past the bounds keeps its start, and the line under the field says
+// why, in the interface language; a paste within them is kept as it came.
+TEST_F(HomeViewTest, APastePastTheBoundsKeepsItsStartAndTheFieldSaysWhy)
+{
+    const QString fatha(QChar(0x064E));
+    // Eleven characters.
+    const QString words = QStringLiteral("الماءُ طهورٌ ");
+    struct Case {
+        const char* name;
+        QString pasted;
+        QString kept;
+        QString english;
+        QString arabic;
+    };
+    const QList<Case> cases{
+        {"a text past the length", words.repeated(100), words.repeated(90) + words.chopped(1),
+         QStringLiteral("Search for up to 1,000 characters."), QStringLiteral("ابحث بنص لا يتجاوز ١٠٠٠ حرف.")},
+        {"a letter under 20,000 marks", QStringLiteral("ظ") + fatha.repeated(20000), QStringLiteral("ظ") + fatha.repeated(8),
+         QStringLiteral("Each letter can carry up to 8 marks."), QStringLiteral("لا يحمل الحرف الواحد أكثر من ٨ علامات.")},
+        {"vowelled words within the bounds", QStringLiteral("بِسْمِ اللَّهِ الرَّحْمَٰنِ"),
+         QStringLiteral("بِسْمِ اللَّهِ الرَّحْمَٰنِ"), QString(), QString()},
+    };
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::arabic}) {
+        store->setLanguage(language);
+        show();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (language == AppLanguage::arabic ? " in Arabic" : ""));
+            store->setQuery(QString());
+            settle();
+            QGuiApplication::clipboard()->setText(c.pasted);
+            home->field()->paste();
+            settle();
+            EXPECT_EQ(home->field()->toPlainText(), c.kept);
+            EXPECT_EQ(store->query(), c.kept);
+            const QString message = language == AppLanguage::arabic ? c.arabic : c.english;
+            EXPECT_EQ(home->limitNotice()->isVisibleTo(home.get()), !message.isEmpty());
+            if (!message.isEmpty())
+                EXPECT_EQ(home->limitNotice()->text(), message);
+        }
+        // An edit that fits takes the line away.
+        QGuiApplication::clipboard()->setText(words.repeated(100));
+        home->field()->paste();
+        settle();
+        ASSERT_TRUE(home->limitNotice()->isVisibleTo(home.get()));
+        QTest::keyClick(home->field(), Qt::Key_Backspace);
+        settle();
+        EXPECT_FALSE(home->limitNotice()->isVisibleTo(home.get()));
+    }
+    store->setLanguage(AppLanguage::english);
 }
 
 TEST_F(HomeViewTest, TheSearchFieldStaysReadableWhenTheAppearanceChangesWhileShown)

@@ -45,6 +45,17 @@ protected:
         ASSERT_TRUE(store->annotations()->highlight(rangeOf(part), part, commentary, target, 1, place));
     }
 
+    // The entry of the unit at the top of a padded host, for a screenshot.
+    std::unique_ptr<QWidget> entryHost()
+    {
+        auto host = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(host.get());
+        layout->setContentsMargins(16, 16, 16, 16);
+        layout->addWidget(new EntryText(*store, contentOf()));
+        layout->addStretch();
+        return host;
+    }
+
     // An entry laid out at a width, as a screen would give it.
     std::unique_ptr<EntryText> entryAt(int width, const AnnotationTarget& target = unit)
     {
@@ -273,14 +284,7 @@ TEST_F(EntryTextTest, Screenshots)
         const QString name = QStringLiteral("entry-%1").arg(width);
         const QList<Screenshot> shots = takeScreenshots(
             name,
-            [&] {
-                auto host = std::make_unique<QWidget>();
-                auto* layout = new QVBoxLayout(host.get());
-                layout->setContentsMargins(16, 16, 16, 16);
-                layout->addWidget(new EntryText(*store, contentOf()));
-                layout->addStretch();
-                return host;
-            },
+            [&] { return entryHost(); },
             QSize(width, 520));
         for (const Screenshot& shot : shots) {
             SCOPED_TRACE((name + shot.suffix()).toStdString());
@@ -359,5 +363,29 @@ TEST_F(EntryTextTest, Screenshots)
         // The panel is opaque over the text: between its buttons, the window colour.
         const QPalette palette = shot.dark ? AppAppearances::darkPalette() : AppAppearances::lightPalette();
         EXPECT_EQ(pixelAt(shot.image, QPoint(20 + 170, 520 - 20 - 30)).rgb(), palette.color(QPalette::Window).rgb());
+    }
+}
+
+TEST_F(EntryTextTest, LongNoteScreenshots)
+{
+    addNote(QStringLiteral("الصلاة واجبة"), QStringLiteral("ويستحبّ أن يبدأ بالنية ").repeated(100));
+    for (const int width : {700, 500}) {
+        const QString name = QStringLiteral("entry-long-note-%1").arg(width);
+        const QList<Screenshot> shots = takeScreenshots(
+            name,
+            [&] { return entryHost(); },
+            QSize(width, 640));
+        for (const Screenshot& shot : shots) {
+            SCOPED_TRACE((name + shot.suffix()).toStdString());
+            // The card's start and its end both show: its fill reaches no further than its text.
+            const QColor note = Tones::note.resolve(shot.dark);
+            int lowest = -1;
+            for (int y = 0; y < shot.image.height(); ++y)
+                for (int x = 0; x < shot.image.width(); ++x)
+                    if (shot.image.pixelColor(x, y).rgb() == note.rgb())
+                        lowest = y;
+            EXPECT_GT(lowest, 0);
+            EXPECT_LT(lowest, shot.image.height() - 40);
+        }
     }
 }

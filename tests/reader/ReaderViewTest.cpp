@@ -5,6 +5,7 @@
 #include "reader/EntryText.h"
 #include "reader/MatnBlock.h"
 #include "reader/NoteBox.h"
+#include "reader/NoteCard.h"
 #include "reader/PaneList.h"
 #include "reader/PaneScrollBar.h"
 #include "reader/PaneSplit.h"
@@ -22,6 +23,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 
 #include <limits>
 
@@ -386,6 +388,38 @@ TEST_F(ReaderViewTest, TheNoteBoxLiesOverTheReaderWhileADraftExists)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(reader->state().noteDraft(), std::nullopt);
     EXPECT_TRUE(box.isNull());
+}
+
+// A card shows the start of a long note, beside the text and under it; a
+// click on it opens the whole note in the note box.
+TEST_F(ReaderViewTest, ACardOfALongNoteShowsItsStartAndOpensTheWholeNote)
+{
+    // Seven characters; 300 of them make a note past the card's bound.
+    const QString words = QStringLiteral("ويستحبّ ");
+    const QString note = words.repeated(300) + QStringLiteral("آخره");
+    const Passage& passage = library->matn[0];
+    ASSERT_TRUE(store->annotations()->addNote({QStringLiteral("passage"), passage.id}, passage.id, {0, 3},
+                                              passage.text.left(3), note, {QStringLiteral("matn"), passage.volume, passage.page}));
+    for (const int width : {1000, 500}) {
+        SCOPED_TRACE(width);
+        auto reader = makeReader({width, 700});
+        openPassage(passage);
+        EntryText* matn = reader->matnBlock()->matn();
+        ASSERT_EQ(matn->isMarginShown(), width == 1000);
+        QList<NoteCard*> shown;
+        for (NoteCard* card : matn->findChildren<NoteCard*>())
+            if (card->isVisibleTo(matn))
+                shown.append(card);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0]->findChild<QLabel*>(QStringLiteral("noteText"))->text(), words.repeated(40) + QStringLiteral("…"));
+
+        QTest::mouseClick(shown[0], Qt::LeftButton);
+        settle();
+        ASSERT_TRUE(reader->noteBox());
+        EXPECT_EQ(reader->noteBox()->editor()->toPlainText(), note);
+        reader->noteBox()->close();
+        settle();
+    }
 }
 
 TEST_F(ReaderViewTest, AFailureOfTheNotesStoreShowsInARedLine)

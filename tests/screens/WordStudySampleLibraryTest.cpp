@@ -4,6 +4,7 @@
 #include "settings/AppLanguage.h"
 #include "state/StudyStore.h"
 #include "support/SampleLibraryStore.h"
+#include "support/widgets/Ink.h"
 #include "support/widgets/Screenshots.h"
 #include "views/InterfaceLanguage.h"
 #include "views/PassageRow.h"
@@ -131,7 +132,10 @@ TEST_F(WordStudySampleLibrary, Screenshots)
     const QList<Shot> shots{{QStringLiteral("WordStudy-prompt"), std::nullopt, QString()},
                             {QStringLiteral("WordStudy-dictionary"), WordStudyTab::dictionary, word},
                             {QStringLiteral("WordStudy-passage"), WordStudyTab::passage, word},
-                            {QStringLiteral("WordStudy-all"), WordStudyTab::all, word}};
+                            {QStringLiteral("WordStudy-all"), WordStudyTab::all, word},
+                            // A word under 20,000 marks keeps eight, and the line under the field says why.
+                            {QStringLiteral("WordStudy-limit"), std::nullopt,
+                             QStringLiteral("ظ") + QString(QChar(0x064E)).repeated(20000)}};
     for (const Shot& shot : shots) {
         const QList<Screenshot> images = takeScreenshots(shot.name, [&] {
             auto sheet = std::make_unique<WordStudyView>(*store, shot.word, first);
@@ -149,6 +153,8 @@ TEST_F(WordStudySampleLibrary, Screenshots)
             // The results lie on the text background of the appearance.
             const QColor bottom = pixelAt(image.image, QPoint(image.image.width() / 2, image.image.height() - 6));
             EXPECT_EQ(bottom.lightness() < 128, image.dark);
+            if (shot.name == QStringLiteral("WordStudy-limit"))
+                EXPECT_TRUE(hasRedInk(image.image));
         }
     }
 }

@@ -5,10 +5,12 @@
 #include "support/widgets/Screenshots.h"
 #include "support/widgets/Readability.h"
 #include "views/ContentUnavailableView.h"
+#include "views/LimitNotice.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -194,6 +196,62 @@ TEST_F(WordStudyViewTest, QuickEditsMakeOneLookupOfTheLastText)
     type(sheet->field(), QStringLiteral("ماء"));
     ASSERT_TRUE(looked(QStringLiteral("roots")));
     EXPECT_EQ(library->calls, (QStringList{QStringLiteral("dictionary(ماء,30)"), QStringLiteral("roots(ماء)")}));
+}
+
+// The field keeps to the search bounds however the text comes, looks up what
+// it kept, and says why under the field in the interface language.
+TEST_F(WordStudyViewTest, TheFieldKeepsToTheSearchBoundsAndSaysWhy)
+{
+    const QString fatha(QChar(0x064E));
+    const QString word = QStringLiteral("طهور ");
+    struct Case {
+        const char* name;
+        std::function<void(QLineEdit*)> edit;
+        QString kept;
+        QString english;
+        QString arabic;
+    };
+    const QList<Case> cases{
+        {"a pasted text past the length",
+         [&](QLineEdit* field) {
+             QGuiApplication::clipboard()->setText(word.repeated(300));
+             field->paste();
+         },
+         word.repeated(200), QStringLiteral("Search for up to 1,000 characters."),
+         QStringLiteral("ابحث بنص لا يتجاوز ١٠٠٠ حرف.")},
+        {"a letter under 20,000 marks pasted",
+         [&](QLineEdit* field) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("ظ") + fatha.repeated(20000));
+             field->paste();
+         },
+         QStringLiteral("ظ") + fatha.repeated(8), QStringLiteral("Each letter can carry up to 8 marks."),
+         QStringLiteral("لا يحمل الحرف الواحد أكثر من ٨ علامات.")},
+        {"a mark typed onto a letter that has its fill",
+         [&](QLineEdit* field) {
+             field->setText(QStringLiteral("ب") + fatha.repeated(8));
+             type(field, fatha);
+         },
+         QStringLiteral("ب") + fatha.repeated(8), QStringLiteral("Each letter can carry up to 8 marks."),
+         QStringLiteral("لا يحمل الحرف الواحد أكثر من ٨ علامات.")},
+        {"vowelled words typed", [&](QLineEdit* field) { type(field, QStringLiteral("الطَّهُورُ")); },
+         QStringLiteral("الطَّهُورُ"), QString(), QString()},
+    };
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::arabic}) {
+        store->setLanguage(language);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (language == AppLanguage::arabic ? " in Arabic" : ""));
+            open(QString());
+            c.edit(sheet->field());
+            settle();
+            EXPECT_EQ(sheet->field()->text(), c.kept);
+            const QString message = language == AppLanguage::arabic ? c.arabic : c.english;
+            EXPECT_EQ(sheet->limitNotice()->isVisibleTo(sheet.get()), !message.isEmpty());
+            if (!message.isEmpty())
+                EXPECT_EQ(sheet->limitNotice()->text(), message);
+            EXPECT_TRUE(called(QStringLiteral("dictionary(%1,30)").arg(c.kept)));
+        }
+    }
+    store->setLanguage(AppLanguage::english);
 }
 
 TEST_F(WordStudyViewTest, TextWithNothingSearchableMakesNoCall)

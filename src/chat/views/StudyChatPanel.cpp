@@ -5,7 +5,6 @@
 #include "chat/views/ChatEvidenceView.h"
 #include "chat/views/ChatLabels.h"
 #include "chat/views/ChatTurnView.h"
-#include "state/AppAppearance.h"
 #include "settings/AppLanguage.h"
 #include "settings/Consent.h"
 #include "state/ReaderPreferences.h"
@@ -13,6 +12,7 @@
 #include "state/TextClusters.h"
 #include "views/InterfaceLanguage.h"
 #include "views/Layouts.h"
+#include "views/LimitNotice.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 
@@ -133,12 +133,6 @@ QToolButton* iconButton(QWidget* parent)
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setIconSize({18, 18});
     return button;
-}
-
-// A red that reads on the palette.
-QColor limitRed(const QPalette& palette)
-{
-    return AppAppearances::isDark(palette) ? QColor(0xFF, 0x45, 0x3A) : QColor(0xD7, 0x00, 0x15);
 }
 
 } // namespace
@@ -323,8 +317,9 @@ void StudyChatPanel::buildExpandedPart(QVBoxLayout* panel)
     m_composer->setObjectName(QStringLiteral("studyChatQuestion"));
     TextStyles::apply(m_composer, TextStyle::body);
     connect(m_composer, &ChatComposer::submitted, this, &StudyChatPanel::send);
-    connect(m_composer, &QPlainTextEdit::textChanged, this,
+    connect(m_composer, &ChatComposer::boundedTextChanged, this,
             [this] { m_store.chat()->setDraft(m_composer->toPlainText()); });
+    connect(m_composer, &ChatComposer::lastCutChanged, this, &StudyChatPanel::showSendState);
     compose->addWidget(m_composer, 1, Qt::AlignBottom);
     m_send = iconButton(composerRow);
     m_send->setObjectName(QStringLiteral("sendStudyChatQuestion"));
@@ -333,7 +328,8 @@ void StudyChatPanel::buildExpandedPart(QVBoxLayout* panel)
     compose->addWidget(m_send, 0, Qt::AlignBottom);
     part->addWidget(composerRow);
 
-    m_limit = interfaceLabel(TextStyle::caption, false, m_expandedPart);
+    static_assert(questionLimit == 4000, "the sentence names the limit");
+    m_limit = new LimitNotice(QStringLiteral("Ask a question of up to 4,000 characters."), m_expandedPart);
     m_limitHolder = withMargins(m_limit, {12, 0, 12, 0}, m_expandedPart);
     part->addWidget(m_limitHolder);
 
@@ -366,7 +362,6 @@ void StudyChatPanel::updateIcons()
     m_settings->setIcon(Symbols::icon(QStringLiteral("gearshape")));
     m_send->setIcon(QIcon(Symbols::tinted(QStringLiteral("arrow.up.circle.fill"), 24,
                                           palette().color(QPalette::Highlight), ratio)));
-    TextStyles::setTextColour(m_limit, limitRed(palette()));
 }
 
 void StudyChatPanel::retranslate()
@@ -386,7 +381,7 @@ void StudyChatPanel::retranslate()
     m_composer->setPlaceholderText(L("Ask about this passage…"));
     m_send->setAccessibleName(L("Send question"));
     m_send->setToolTip(L("Send question"));
-    m_limit->setText(L("Ask a question of up to 4,000 characters."));
+    m_limit->retranslate();
     setLocale(interfaceLocale(effectiveLanguage(m_store)));
     showExpansion();
     showContext();
@@ -459,7 +454,11 @@ void StudyChatPanel::showSendState()
 {
     const QString draft = m_store.chat()->draft();
     const bool overLimit = exceedsCharacters(draft, questionLimit);
-    m_limitHolder->setVisible(overLimit);
+    // A draft set from elsewhere may be longer than the composer takes.
+    InputCut cut = m_composer->lastCut();
+    cut.characters |= overLimit;
+    m_limit->follow(cut);
+    m_limitHolder->setVisible(cut.any());
     // Over the limit, the blank check is not needed and would read the whole text.
     m_send->setEnabled(m_consent && !m_store.chat()->running() && !overLimit && !isBlankText(draft));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "chat/ChatEvidence.h"
+#include "chat/StudyChatClient.h"
 #include "chat/views/ChatEvidenceSelection.h"
 #include "library/LibraryRecords.h"
+#include "views/LimitNotice.h"
 
 #include <QHash>
 #include <QList>
@@ -42,7 +44,7 @@ public:
     static inline const QString studyChatSection = QStringLiteral("studyChatSettings");
     static inline const QString keySection = QStringLiteral("openAIKeySettings");
 
-    static constexpr qsizetype questionLimit = 4000;
+    static constexpr qsizetype questionLimit = StudyChatClient::questionLimit;
 
     explicit StudyChatPanel(StudyStore& store, QWidget* parent = nullptr);
     ~StudyChatPanel() override;
@@ -86,7 +88,7 @@ public:
     QToolButton* stopButton() const { return m_stop; }
     ChatComposer* composer() const { return m_composer; }
     QToolButton* sendButton() const { return m_send; }
-    QLabel* limitLabel() const { return m_limit; }
+    LimitNotice* limitLabel() const { return m_limit; }
     // The views of the turns, in transcript order.
     QList<ChatTurnView*> turnViews() const { return m_turnViews; }
     ChatTurnView* turnView(const QUuid& id) const;
@@ -152,7 +154,7 @@ private:
     ChatComposer* m_composer = nullptr;
     QToolButton* m_send = nullptr;
     QWidget* m_limitHolder = nullptr;
-    QLabel* m_limit = nullptr;
+    LimitNotice* m_limit = nullptr;
 
     QList<ChatTurnView*> m_turnViews;
     qsizetype m_shownTurnCount = 0;

@@ -11,12 +11,14 @@
 #include "state/TextClusters.h"
 #include "support/FakeLibraryStore.h"
 #include "support/HeldChatEngine.h"
+#include "support/widgets/Ink.h"
 #include "support/widgets/Screenshots.h"
 #include "support/widgets/Readability.h"
 #include "views/InterfaceLanguage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -185,26 +187,34 @@ protected:
     static constexpr int screenshotHeight = 420;
 };
 
-TEST_F(StudyChatPanelTest, TheSendButtonFollowsItsRulesWhileReturnLeavesTheLengthToTheStore)
+// The composer keeps to the longest question: a draft past it keeps its
+// allowed start, and the line under the composer says why.
+TEST_F(StudyChatPanelTest, TheSendButtonFollowsItsRulesAndTheComposerKeepsToTheLongestQuestion)
 {
     const QString voweled = QStringLiteral("بِ");
+    const QString fatha(QChar(0x064E));
+    const QString length = QStringLiteral("Ask a question of up to 4,000 characters.");
+    const QString marks = QStringLiteral("Each letter can carry up to 8 marks.");
     struct Case {
         const char* name;
         QString draft;
+        QString kept;
         bool consent = true;
         bool running = false;
         bool enabled = false;
-        bool message = false;
+        QString message;
         bool returnSends = false;
     };
     const QList<Case> cases = {
-        {"consent off", QStringLiteral("ما الطهور؟"), false},
-        {"a question runs", QStringLiteral("ما الطهور؟"), true, true},
-        {"blanks and line breaks", QStringLiteral("  \n \t\n ")},
-        {"4,000 characters", voweled.repeated(4000), true, false, true, false, true},
-        {"4,001 characters", voweled.repeated(4001), true, false, false, true, false},
-        {"3,998 characters and three blanks", voweled.repeated(3998) + QStringLiteral("   "), true, false, false, true,
-         true},
+        {"consent off", QStringLiteral("ما الطهور؟"), QStringLiteral("ما الطهور؟"), false},
+        {"a question runs", QStringLiteral("ما الطهور؟"), QStringLiteral("ما الطهور؟"), true, true},
+        {"blanks and line breaks", QStringLiteral("  \n \t\n "), QStringLiteral("  \n \t\n ")},
+        {"4,000 characters", voweled.repeated(4000), voweled.repeated(4000), true, false, true, {}, true},
+        {"4,001 characters", voweled.repeated(4001), voweled.repeated(4000), true, false, true, length, true},
+        {"3,998 characters and three blanks", voweled.repeated(3998) + QStringLiteral("   "),
+         voweled.repeated(3998) + QStringLiteral("  "), true, false, true, length, true},
+        {"a letter under 20,000 marks", QStringLiteral("ظ") + fatha.repeated(20000), QStringLiteral("ظ") + fatha.repeated(8),
+         true, false, true, marks, true},
     };
     showPanel();
     for (const Case& c : cases) {
@@ -217,19 +227,23 @@ TEST_F(StudyChatPanelTest, TheSendButtonFollowsItsRulesWhileReturnLeavesTheLengt
         }
         chat.setDraft(c.draft);
         settle();
-        EXPECT_EQ(panel->composer()->toPlainText(), c.draft);
+        EXPECT_EQ(panel->composer()->toPlainText(), c.kept);
+        EXPECT_EQ(chat.draft(), c.kept);
         EXPECT_EQ(panel->sendButton()->isEnabled(), c.enabled);
-        EXPECT_EQ(panel->limitLabel()->isVisibleTo(panel), c.message);
+        EXPECT_EQ(panel->limitLabel()->isVisibleTo(panel), !c.message.isEmpty());
+        if (!c.message.isEmpty())
+            EXPECT_EQ(panel->limitLabel()->text(), c.message);
 
         const qsizetype turns = chat.turns().size();
         EXPECT_EQ(pressReturn(), c.returnSends);
         EXPECT_EQ(chat.turns().size(), turns + (c.returnSends ? 1 : 0));
         if (c.returnSends) {
-            EXPECT_EQ(engine.questions.last().question, trimmedCharacters(c.draft));
+            EXPECT_EQ(engine.questions.last().question, trimmedCharacters(c.kept));
             EXPECT_TRUE(chat.draft().isEmpty());
             EXPECT_TRUE(panel->composer()->toPlainText().isEmpty());
+            EXPECT_FALSE(panel->limitLabel()->isVisibleTo(panel)) << "the emptied composer fits";
         } else {
-            EXPECT_EQ(chat.draft(), c.draft);
+            EXPECT_EQ(chat.draft(), c.kept);
         }
         // Only Return without consent asks for it.
         EXPECT_EQ(panel->settingsSheet() != nullptr, !c.consent);
@@ -237,6 +251,36 @@ TEST_F(StudyChatPanelTest, TheSendButtonFollowsItsRulesWhileReturnLeavesTheLengt
             panel->settingsSheet()->reject();
             settle();
         }
+    }
+}
+
+// What is pasted into the composer is cut before it is laid out; the line
+// under it speaks the interface language.
+TEST_F(StudyChatPanelTest, APastePastTheBoundsIsToldInEitherLanguage)
+{
+    const QString fatha(QChar(0x064E));
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::arabic}) {
+        SCOPED_TRACE(language == AppLanguage::arabic ? "Arabic" : "English");
+        applyInterfaceLanguage(language);
+        store->setLanguage(language);
+        chat.setDraft(QString());
+        showPanel();
+        QGuiApplication::clipboard()->setText(QStringLiteral("ظ") + fatha.repeated(20000));
+        panel->composer()->paste();
+        settle();
+        EXPECT_EQ(chat.draft(), QStringLiteral("ظ") + fatha.repeated(8));
+        EXPECT_EQ(panel->limitLabel()->text(), language == AppLanguage::arabic
+                                                   ? QStringLiteral("لا يحمل الحرف الواحد أكثر من ٨ علامات.")
+                                                   : QStringLiteral("Each letter can carry up to 8 marks."));
+        QGuiApplication::clipboard()->setText(QStringLiteral("سؤال ").repeated(801));
+        panel->composer()->selectAll();
+        panel->composer()->paste();
+        settle();
+        EXPECT_EQ(chat.draft(), QStringLiteral("سؤال ").repeated(800));
+        EXPECT_EQ(panel->limitLabel()->text(), language == AppLanguage::arabic
+                                                   ? QStringLiteral("اكتب سؤالًا لا يتجاوز ٤٠٠٠ حرف.")
+                                                   : QStringLiteral("Ask a question of up to 4,000 characters."));
+        EXPECT_TRUE(panel->limitLabel()->isVisibleTo(panel));
     }
 }
 
@@ -249,15 +293,7 @@ TEST_F(StudyChatPanelTest, TheLimitMessageIsRedInEitherAppearance)
         chat.setDraft(QStringLiteral("ب").repeated(4001));
         settle();
         ASSERT_TRUE(panel->limitLabel()->isVisibleTo(panel));
-        const QImage image = panel->limitLabel()->grab().toImage();
-        bool red = false;
-        for (int y = 0; y < image.height() && !red; ++y) {
-            for (int x = 0; x < image.width() && !red; ++x) {
-                const QColor ink = image.pixelColor(x, y);
-                red = ink.red() > 150 && ink.red() > ink.green() + 90 && ink.red() > ink.blue() + 90;
-            }
-        }
-        EXPECT_TRUE(red);
+        EXPECT_TRUE(hasRedInk(panel->limitLabel()->grab().toImage()));
     }
 }
 

@@ -32,3 +32,15 @@ std::optional<std::pair<int, int>> inkColumns(QWidget& widget)
     const qreal ratio = image.devicePixelRatio();
     return std::pair(int(columns->first / ratio), int(columns->second / ratio));
 }
+
+bool hasRedInk(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor ink = image.pixelColor(x, y);
+            if (ink.red() > 150 && ink.red() > ink.green() + 90 && ink.red() > ink.blue() + 90)
+                return true;
+        }
+    }
+    return false;
+}

@@ -13,3 +13,6 @@ std::optional<std::pair<int, int>> inkColumns(const QImage& image);
 // The same for a widget as it draws itself, in its own (logical) pixels.
 class QWidget;
 std::optional<std::pair<int, int>> inkColumns(QWidget& widget);
+
+// Whether any pixel is a strong red, as a line that warns is drawn.
+bool hasRedInk(const QImage& image);
