@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int watchedSignals[] = {SIGTERM, SIGINT};
+constexpr int watchedSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The pipe's ends; the write end is all the handler touches.
 int pipeEnds[2] = {-1, -1};
@@ -79,7 +79,8 @@ void TerminationSignals::readSignals()
     if (last == 0)
         return;
     Q_EMIT terminationRequested(last);
-    // Every setting and note is written when it is made, so nothing waits for a
-    // window to agree to close (the first-run language sheet never would).
+    // Every note is written when it is made, and what the settings hold back is
+    // written as the loop ends, so nothing waits for a window to agree to close
+    // (the first-run language sheet never would).
     QCoreApplication::exit(0);
 }

@@ -5,10 +5,11 @@
 class QSocketNotifier;
 
 // Ends the event loop with status 0 when the process is asked to stop (SIGTERM
-// from a session's logout or a service manager, SIGINT from a terminal), so the
-// application's objects are destroyed in order: the notes database is closed,
-// the single-instance socket removed. The default action would end the process
-// where it stands, with the signal as its status.
+// from a session's logout or a service manager, SIGINT from a terminal, SIGHUP
+// when its terminal closes or the user logs out), so the application's objects
+// are destroyed in order: held-back settings are written, the notes database
+// is closed, the single-instance socket removed. The default action would end
+// the process where it stands, with the signal as its status.
 //
 // A signal handler may do almost nothing, so it only writes a byte to a pipe;
 // the event loop reads it and quits. One instance per process.

@@ -19,11 +19,14 @@
 
 using DefaultsFormat::isKept;
 
-Defaults::Defaults(const QString& filePath, QObject* parent) : QObject(parent), m_path(filePath)
+Defaults::Defaults(const QString& filePath, QObject* parent) : Defaults(filePath, writeDelay, parent) {}
+
+Defaults::Defaults(const QString& filePath, std::chrono::milliseconds holdBack, QObject* parent)
+    : QObject(parent), m_path(filePath)
 {
     m_pendingWrite = new QTimer(this);
     m_pendingWrite->setSingleShot(true);
-    m_pendingWrite->setInterval(writeDelay);
+    m_pendingWrite->setInterval(holdBack);
     connect(m_pendingWrite, &QTimer::timeout, this, &Defaults::flush);
     // The standard settings live as long as the process: what is held back
     // must reach the file before the application's loop ends.
@@ -166,7 +169,10 @@ void Defaults::setValueSoon(const QString& key, const QVariant& value)
         m_values.insert(key, value);
         m_unsaved = true;
     }
-    m_pendingWrite->start();
+    // Not restarted by later changes: a reader stepping on without a pause
+    // would otherwise hold its position back until it stopped.
+    if (!m_pendingWrite->isActive())
+        m_pendingWrite->start();
     Q_EMIT changed(key);
 }
 

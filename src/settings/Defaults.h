@@ -5,11 +5,13 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <chrono>
 #include <optional>
 
 // The user's preferences and reading state, kept by key. Values keep their type
 // across runs (bool, integer, real, text, list, map, data), every write reaches
-// the file at once (a burst of setValueSoon calls soon after it ends), and changed(key) lets views bound to a key follow it.
+// the file at once (what setValueSoon holds back within writeDelay), and
+// changed(key) lets views bound to a key follow it.
 // Safe to read from any thread; written on the main thread.
 //
 // A settings file that cannot be read at all (damaged, unreadable, a folder in
@@ -29,6 +31,8 @@ public:
     static Defaults& standard();
     // Settings in the given file, for tests and tools.
     explicit Defaults(const QString& filePath, QObject* parent = nullptr);
+    // With another hold-back for setValueSoon than writeDelay, for tests and benchmarks.
+    Defaults(const QString& filePath, std::chrono::milliseconds holdBack, QObject* parent = nullptr);
     ~Defaults() override;
 
     // An invalid QVariant when the key has no value.
@@ -36,15 +40,17 @@ public:
     bool contains(const QString& key) const;
     void setValue(const QString& key, const QVariant& value);
     // For a value set many times in a row, such as a size while its slider is
-    // dragged: read back at once like any other, but written to the file once
-    // the changes pause (writeDelay), and at the latest when these settings
-    // close or the application quits.
+    // dragged or the reading position while the reader steps: read back at
+    // once like any other, but written to the file at most once per hold-back
+    // (writeDelay after the first change held back, however many follow), and
+    // at the latest when these settings close, the application quits or any
+    // value is set with setValue.
     void setValueSoon(const QString& key, const QVariant& value);
     void remove(const QString& key);
     // Writes what setValueSoon holds back now.
     void flush();
 
-    static constexpr int writeDelay = 500;
+    static constexpr std::chrono::milliseconds writeDelay{1000};
 
     // Where an unreadable settings file was kept when these settings were
     // opened, once: the first call hands it on so the user is told only once.

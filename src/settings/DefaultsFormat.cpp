@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include <limits>
+#include <utility>
 
 namespace DefaultsFormat {
 
@@ -67,15 +68,22 @@ std::optional<QVariant> decode(const QJsonValue& stored)
         return v.toDouble();
     if (type == QLatin1String("text") && v.isString())
         return v.toString();
-    if (type == QLatin1String("data") && v.isString())
-        return QByteArray::fromBase64(v.toString().toLatin1());
+    if (type == QLatin1String("data") && v.isString()) {
+        // Strictly: a lenient decoding skips what is not base64 and reads the
+        // rest, which the next write would store in place of the original.
+        QByteArray::FromBase64Result data =
+            QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!data)
+            return std::nullopt;
+        return std::move(*data);
+    }
     if (type == QLatin1String("list") && v.isArray()) {
+        // Element by element: one element this version cannot read costs
+        // only itself, and stays in the list as it was stored.
         QVariantList items;
         for (const QJsonValue& item : v.toArray()) {
             std::optional<QVariant> decoded = decode(item);
-            if (!decoded)
-                return std::nullopt;
-            items.append(*decoded);
+            items.append(decoded ? *decoded : QVariant::fromValue(KeptValue{item}));
         }
         return items;
     }
@@ -96,6 +104,14 @@ std::optional<QVariant> decode(const QJsonValue& stored)
 } // namespace
 
 bool isKept(const QVariant& value) { return value.metaType() == QMetaType::fromType<KeptValue>(); }
+
+QString storedForm(const QVariant& value)
+{
+    const QJsonValue stored = encode(value);
+    // QJsonDocument holds only objects and arrays; a bare value goes in one.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{stored}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
 
 std::optional<QVariantMap> parse(const QByteArray& bytes)
 {

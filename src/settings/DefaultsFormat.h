@@ -13,13 +13,17 @@
 // read back as one another. Pure: no files, no state.
 namespace DefaultsFormat {
 
-// A stored value this version cannot read (a type it does not know, or a value
-// of the wrong type for its tag), carried through every write unchanged.
+// A stored value this version cannot read (a type it does not know, a value of
+// the wrong type for its tag, data that is not base64), carried through every
+// write unchanged. A list keeps each element it can read and holds the others
+// as kept values in their places.
 struct KeptValue {
     QJsonValue stored;
 };
 
 bool isKept(const QVariant& value);
+// The value as the file holds it, in compact JSON: for telling which one was skipped.
+QString storedForm(const QVariant& value);
 
 // The values stored in the bytes; none when they are not a settings file at
 // all. Empty bytes, or white space only, hold no values.

@@ -10,6 +10,7 @@
 #include "state/AnnotationStore.h"
 #include "state/InputBounds.h"
 #include "state/ReaderPreferences.h"
+#include "settings/DefaultsFormat.h"
 #include "state/StudyStoreKeys.h"
 
 #include <QJsonArray>
@@ -42,8 +43,8 @@ std::optional<qint64> wholeNumber(const QVariant& element)
 }
 
 // Every bookmark id the stored list holds: one element that is no id costs
-// only itself, and is logged.
-QSet<qint64> restoredSavedIDs(const Defaults& defaults)
+// only itself, is logged and goes into unread as it was stored.
+QSet<qint64> restoredSavedIDs(const Defaults& defaults, QVariantList& unread)
 {
     const QVariant value = defaults.value(StudyStoreKeys::savedIDs);
     if (!value.isValid())
@@ -54,10 +55,13 @@ QSet<qint64> restoredSavedIDs(const Defaults& defaults)
     }
     QSet<qint64> ids;
     for (const QVariant& element : value.toList()) {
-        if (const std::optional<qint64> id = wholeNumber(element))
+        if (const std::optional<qint64> id = wholeNumber(element)) {
             ids.insert(*id);
-        else
-            qWarning("A stored bookmark is not a passage id and is skipped: %s", qUtf8Printable(element.toString()));
+        } else {
+            qWarning("A stored bookmark is not a passage id; it is skipped and kept as it is: %s",
+                     qUtf8Printable(DefaultsFormat::storedForm(element)));
+            unread.append(element);
+        }
     }
     return ids;
 }
@@ -99,7 +103,7 @@ StudyStore::StudyStore(Defaults& defaults, Services services, QObject* parent)
         m_appearance = AppAppearances::fromRawValue(*appearance).value_or(AppAppearance::system);
     m_recentSearches = load<RecentSearch>(StudyStoreKeys::recentSearches).value_or(QList<RecentSearch>{});
     m_sessions = load<ReadingSession>(StudyStoreKeys::sessions).value_or(QList<ReadingSession>{});
-    m_savedIDs = restoredSavedIDs(m_defaults);
+    m_savedIDs = restoredSavedIDs(m_defaults, m_unreadSavedEntries);
     // Told once, in the window's "Library" alert; the log has it already.
     if (const std::optional<QString> keptAside = m_defaults.takeKeptAsidePath())
         tell(Defaults::keptAsideMessage(*keptAside));
@@ -315,15 +319,19 @@ std::optional<QList<Record>> StudyStore::load(const QString& key) const
 }
 
 template <typename Record>
-void StudyStore::store(const QList<Record>& records, const QString& key)
+void StudyStore::store(const QList<Record>& records, const QString& key, Write write)
 {
     QJsonArray array;
     for (const Record& record : records)
         array.append(record.toJson());
-    m_defaults.setValue(key, QJsonDocument(array).toJson(QJsonDocument::Compact));
+    const QByteArray data = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    if (write == Write::heldBack)
+        m_defaults.setValueSoon(key, data);
+    else
+        m_defaults.setValue(key, data);
 }
 
 template std::optional<QList<RecentSearch>> StudyStore::load<RecentSearch>(const QString&) const;
 template std::optional<QList<ReadingSession>> StudyStore::load<ReadingSession>(const QString&) const;
-template void StudyStore::store<RecentSearch>(const QList<RecentSearch>&, const QString&);
-template void StudyStore::store<ReadingSession>(const QList<ReadingSession>&, const QString&);
+template void StudyStore::store<RecentSearch>(const QList<RecentSearch>&, const QString&, Write);
+template void StudyStore::store<ReadingSession>(const QList<ReadingSession>&, const QString&, Write);

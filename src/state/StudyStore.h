@@ -330,9 +330,12 @@ private:
     // data or it does not decode as a whole.
     template <typename Record>
     std::optional<QList<Record>> load(const QString& key) const;
+    // How a value reaches the settings file: at once, for what the user asked
+    // for, or held back with the reading position, which changes at every step.
+    enum class Write { atOnce, heldBack };
     // Writes the records as a compact JSON array under the key.
     template <typename Record>
-    void store(const QList<Record>& records, const QString& key);
+    void store(const QList<Record>& records, const QString& key, Write write = Write::atOnce);
 
     Defaults& m_defaults;
     Services m_services;
@@ -377,6 +380,9 @@ private:
     GlossLemmas m_glossLemmas;
     QList<Passage> m_saved;
     QSet<qint64> m_savedIDs;
+    // The stored bookmark entries that are no passage id, as they were stored:
+    // written back with the ids, so that no bookmark write loses them.
+    QVariantList m_unreadSavedEntries;
 };
 
 template <typename T>

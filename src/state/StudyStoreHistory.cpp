@@ -99,5 +99,6 @@ void StudyStore::recordReading(const Passage& passage)
             m_sessions.resize(sessionLimit);
     }
     Q_EMIT sessionsChanged();
-    store(m_sessions, StudyStoreKeys::sessions);
+    // With the reading position, which open() holds back.
+    store(m_sessions, StudyStoreKeys::sessions, Write::heldBack);
 }

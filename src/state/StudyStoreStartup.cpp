@@ -104,7 +104,9 @@ QCoro::Task<> StudyStore::open(Passage passage)
     setPaginationGaps({});
     if (changed)
         Q_EMIT passageChanged();
-    m_defaults.setValue(StudyStoreKeys::lastPassageID, passage.id);
+    // Held back with the session: a reader stepping through passages would
+    // otherwise write and sync the whole settings file at every step.
+    m_defaults.setValueSoon(StudyStoreKeys::lastPassageID, passage.id);
     recordReading(passage);
     if (m_path.isEmpty() || !m_path.last().isReader())
         appendToPath(Route::reader());
@@ -136,5 +138,7 @@ void StudyStore::storeSavedIDs()
     QVariantList stored;
     for (const qint64 id : ids)
         stored.append(id);
+    // Entries that are no id were never shown, so the user cannot have removed them.
+    stored.append(m_unreadSavedEntries);
     m_defaults.setValue(StudyStoreKeys::savedIDs, stored);
 }

@@ -9,14 +9,16 @@
 #include <csignal>
 
 // A stop request arriving while the event loop runs ends it with status 0 on
-// the main thread, each time, instead of killing the process.
+// the main thread, each time, instead of killing the process: from a service
+// manager or a logout (SIGTERM), a terminal (SIGINT) or a terminal that closed
+// (SIGHUP).
 TEST(TerminationSignalsTest, EndsTheEventLoopWithStatusZero)
 {
     TerminationSignals signals;
     ASSERT_TRUE(signals.isWatching());
     QSignalSpy requested(&signals, &TerminationSignals::terminationRequested);
 
-    for (int signalNumber : {SIGTERM, SIGINT, SIGTERM}) {
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGTERM}) {
         QObject guard;
         QTimer::singleShot(0, &guard, [signalNumber] { std::raise(signalNumber); });
         // A loop left running would mean the signal never reached the event loop.

@@ -1,7 +1,9 @@
 #include "settings/Defaults.h"
+#include "settings/DefaultsFormat.h"
 
 #include "support/FileModes.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -90,7 +92,8 @@ TEST(Defaults, AValueThatCannotBeReadIsKeptAsStored)
         "wrongType": {"t": "int", "v": "seven"},
         "notWhole": {"t": "int", "v": 1.5},
         "beyond64Bits": {"t": "int", "v": 1e30},
-        "badListItem": {"t": "list", "v": [{"t": "int", "v": 1}, {"t": "colour", "v": "red"}]},
+        "notBase64": {"t": "data", "v": "!!!not base64!!!"},
+        "partlyBase64": {"t": "data", "v": "QUJD!"},
         "notTagged": 42
     })").object();
     writeFile(path, QJsonDocument(unreadable).toJson());
@@ -113,10 +116,38 @@ TEST(Defaults, AValueThatCannotBeReadIsKeptAsStored)
     EXPECT_EQ(Defaults(path).value(QStringLiteral("wrongType")), QVariant(qint64(7)));
 }
 
+// One element of a list that cannot be read costs only itself: the others
+// read, and it stays in its place through every write.
+TEST(Defaults, AListKeepsEveryElementItCanReadAndTheOthersAsStored)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    const QJsonObject stored = QJsonDocument::fromJson(R"({"list": {"t": "list", "v": [
+        {"t": "int", "v": 1}, {"t": "colour", "v": "red"}, {"t": "text", "v": "two"}, null, 1.5,
+        {"t": "int", "v": 1e300}, {"t": "list", "v": [{"t": "int", "v": 3}, {"t": "int", "v": "x"}]}]}})").object();
+    writeFile(path, QJsonDocument(stored).toJson());
+
+    Defaults defaults(path);
+    const QVariantList list = defaults.value(QStringLiteral("list")).toList();
+    ASSERT_EQ(list.size(), 7);
+    EXPECT_EQ(list.at(0), QVariant(qint64(1)));
+    EXPECT_EQ(list.at(2), QVariant(QStringLiteral("two")));
+    EXPECT_EQ(list.at(6).toList().value(0), QVariant(qint64(3)));
+    for (const int unreadable : {1, 3, 4, 5})
+        EXPECT_TRUE(DefaultsFormat::isKept(list.at(unreadable))) << unreadable;
+    EXPECT_TRUE(DefaultsFormat::isKept(list.at(6).toList().value(1)));
+
+    defaults.setValue(QStringLiteral("wasReading"), true);
+    EXPECT_EQ(QJsonDocument::fromJson(contentsOf(path)).object().value(u"list"), stored.value(u"list"));
+    // Set again as read, it is stored as it was.
+    defaults.setValue(QStringLiteral("list"), list);
+    EXPECT_EQ(QJsonDocument::fromJson(contentsOf(path)).object().value(u"list"), stored.value(u"list"));
+}
+
 } // namespace
 
-// A burst of quick changes is written once it pauses, yet never lost: read
-// back at once, in the file after the delay, or when the settings close first.
+// Values set soon are read back at once and reach the file at the latest
+// when the hold-back runs out, with any plain write, or when the settings close.
 TEST(Defaults, AValueSetSoonIsReadAtOnceAndReachesTheFileWithoutLoss)
 {
     QTemporaryDir dir;
@@ -124,28 +155,41 @@ TEST(Defaults, AValueSetSoonIsReadAtOnceAndReachesTheFileWithoutLoss)
     const QString key = QStringLiteral("matnSize");
     const auto stored = [&] { return QJsonDocument::fromJson(contentsOf(path)).object().value(key).toObject().value(u"v"); };
     {
-        Defaults defaults(path);
+        // A hold-back that never runs out in the test: only the other ways write.
+        Defaults defaults(path, std::chrono::hours(1));
         QSignalSpy changed(&defaults, &Defaults::changed);
         for (int size = 20; size <= 30; ++size)
             defaults.setValueSoon(key, size);
         EXPECT_EQ(defaults.value(key), QVariant(30));
         EXPECT_EQ(changed.count(), 11);
-        EXPECT_TRUE(stored().isUndefined());
-        // Still held back after the loop has run: no write per step of a drag.
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(stored().isUndefined());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return stored() == QJsonValue(30); }, 5 * Defaults::writeDelay));
+        EXPECT_TRUE(stored().isUndefined()); // no write per step of a drag
 
-        defaults.setValueSoon(key, 31);
         // Any plain write takes what is held back along with it.
         defaults.setValue(QStringLiteral("other"), true);
-        EXPECT_EQ(stored(), QJsonValue(31));
+        EXPECT_EQ(stored(), QJsonValue(30));
 
         defaults.setValueSoon(key, 32);
     }
     EXPECT_EQ(stored(), QJsonValue(32));
     EXPECT_EQ(Defaults(path).value(key), QVariant(32));
+}
+
+// Changes that never pause (a reader holding the arrow key down) still reach
+// the file once the hold-back runs out, and not only after they stop.
+TEST(Defaults, ChangesThatNeverPauseAreWrittenWhenTheHoldBackRunsOut)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    const QString key = QStringLiteral("lastPassageID");
+    Defaults defaults(path, std::chrono::milliseconds(20));
+    const auto written = [&] { return QJsonDocument::fromJson(contentsOf(path)).object().contains(key); };
+    QDeadlineTimer deadline(10000);
+    qint64 step = 0;
+    while (!written() && !deadline.hasExpired()) {
+        defaults.setValueSoon(key, ++step);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    EXPECT_TRUE(written()) << step << " changes and none written";
 }
 
 namespace {

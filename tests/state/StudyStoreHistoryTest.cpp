@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -248,4 +249,51 @@ TEST_F(HistoryTest, ResumeShowsTheReaderOnlyForAnOpenPassage)
     store->forget(sessions.first());
     EXPECT_TRUE(store->sessions().isEmpty());
     EXPECT_TRUE(StudyStore(defaults, services()).sessions().isEmpty());
+}
+
+// The reading position and the sessions change at every step, so they wait
+// for the hold-back; a write the user asked for (a bookmark, a preference)
+// takes them along at once, and closing the settings writes what is left.
+TEST_F(HistoryTest, TheReadingPositionIsHeldBackAndTakenAlongByTheNextWrite)
+{
+    const QString path = dir.filePath(QStringLiteral("held.json"));
+    const QString lastID = QStringLiteral("lastPassageID");
+    const QString sessions = QStringLiteral("readingSessions");
+    const auto inFile = [&](const QString& key) { return Defaults(path).value(key); };
+    {
+        // A hold-back that never runs out during the test.
+        Defaults held(path, std::chrono::hours(1));
+        StudyStore store(held, services());
+        QCoro::waitFor(store.start());
+        // The first opening puts the reader on top, a plain write that takes
+        // the position along; the steps after it write nothing.
+        for (const qint64 id : {1, 2, 3, 4})
+            QCoro::waitFor(store.open(passage(*library, id)));
+        EXPECT_EQ(held.value(lastID), QVariant(qint64(4)));
+        EXPECT_EQ(inFile(lastID), QVariant(qint64(1)));
+        ASSERT_EQ(store.sessions().size(), 1);
+        EXPECT_NE(inFile(sessions), held.value(sessions));
+
+        store.toggleSaved(passage(*library, 2));
+        EXPECT_EQ(inFile(lastID), QVariant(qint64(4)));
+        EXPECT_EQ(inFile(sessions), held.value(sessions));
+
+        QCoro::waitFor(store.open(passage(*library, 3)));
+        store.setAppearance(AppAppearance::dark);
+        EXPECT_EQ(inFile(lastID), QVariant(qint64(3)));
+        EXPECT_EQ(inFile(sessions), held.value(sessions));
+
+        QCoro::waitFor(store.open(passage(*library, 2)));
+    }
+    EXPECT_EQ(inFile(lastID), QVariant(qint64(2)));
+    EXPECT_EQ(inFile(QStringLiteral("savedPassageIDs")), QVariantList{qint64(2)});
+
+    // With nothing else written, the hold-back running out writes them.
+    Defaults soon(path, std::chrono::milliseconds(10));
+    StudyStore store(soon, services());
+    QCoro::waitFor(store.start());
+    QCoro::waitFor(store.open(passage(*library, 4)));
+    QCoro::waitFor(store.open(passage(*library, 1)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inFile(lastID) == QVariant(qint64(1)); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inFile(sessions) == soon.value(sessions); }, 10000));
 }

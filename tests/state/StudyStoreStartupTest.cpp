@@ -3,8 +3,12 @@
 #include "library/LibraryError.h"
 #include "state/AnnotationStore.h"
 #include "support/FixtureLibrary.h"
+#include "support/KeptLog.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 namespace {
@@ -201,11 +205,81 @@ TEST_F(StartupTest, WritesBackNothingTheUserDidNotChange)
     EXPECT_EQ(store.saved().size(), 2);
     EXPECT_TRUE(store.isReading());
     // Only the reading session of the passage brought back is new.
+    EXPECT_TRUE(stored.contains(QStringLiteral("readingSessions")));
     Defaults reread(path);
     EXPECT_EQ(reread.value(QStringLiteral("savedPassageIDs")), stored.value(QStringLiteral("savedPassageIDs")));
     EXPECT_EQ(reread.value(QStringLiteral("savedPassageIDs")).toList().size(), 3);
-    EXPECT_TRUE(reread.contains(QStringLiteral("readingSessions")));
 
+    // The next bookmark keeps the entry that is no id, and carries the session
+    // held back with it.
     store.toggleSaved(passageOf(*library, 3));
-    EXPECT_EQ(Defaults(path).value(QStringLiteral("savedPassageIDs")), (QVariantList{qint64(1), qint64(2), qint64(3)}));
+    Defaults after(path);
+    EXPECT_EQ(after.value(QStringLiteral("savedPassageIDs")),
+              (QVariantList{qint64(1), qint64(2), qint64(3), 1.5}));
+    EXPECT_TRUE(after.contains(QStringLiteral("readingSessions")));
+}
+
+namespace {
+
+QJsonArray storedBookmarks(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QJsonDocument::fromJson(file.readAll()).object().value(u"savedPassageIDs").toObject().value(u"v").toArray();
+}
+
+} // namespace
+
+// A stored bookmark entry that is no passage id, of whatever kind, costs only
+// itself: it is logged, every good bookmark comes back, and no bookmark the
+// user adds or removes afterwards loses it or a good one.
+TEST_F(StartupTest, ABookmarkEntryThatIsNoIdCostsOnlyItselfAndIsKept)
+{
+    const QList<std::pair<const char*, QByteArray>> entries{
+        {"wrongTag", R"({"t": "bool", "v": 1})"},
+        {"unknownTag", R"({"t": "colour", "v": "red"})"},
+        {"outOfRange", R"({"t": "int", "v": 1e300})"},
+        {"notWhole", R"({"t": "int", "v": 1.5})"},
+        {"real", R"({"t": "real", "v": 1.5})"},
+        {"null", "null"},
+        {"nested", R"({"t": "list", "v": [{"t": "int", "v": 4}]})"},
+        {"bareNumber", "1.5"},
+        {"bareInteger", "4"},
+        {"text", R"({"t": "text", "v": "4"})"},
+        {"data", R"({"t": "data", "v": "!!"})"},
+    };
+    for (const auto& [name, entry] : entries) {
+        SCOPED_TRACE(name);
+        QTemporaryDir scratch;
+        const QString path = scratch.filePath(QStringLiteral("settings.json"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(R"({"savedPassageIDs": {"t": "list", "v": [{"t": "int", "v": 1}, {"t": "int", "v": 2}, )"
+                       + entry + "]}}");
+        }
+        const QJsonValue stored = QJsonDocument::fromJson("[" + entry + "]").array().first();
+
+        KeptLog log;
+        {
+            Defaults settings(path);
+            StudyStore store(settings, services());
+            QCoro::waitFor(store.start());
+            EXPECT_EQ(store.savedIDs(), (QSet<qint64>{1, 2}));
+            EXPECT_EQ(store.saved(), (QList<Passage>{passageOf(*library, 1), passageOf(*library, 2)}));
+            EXPECT_EQ(log.text().count(QStringLiteral("is not a passage id")), 1) << log.text().toStdString();
+
+            store.toggleSaved(passageOf(*library, 3));
+            EXPECT_EQ(storedBookmarks(path), (QJsonArray{QJsonObject{{"t", "int"}, {"v", 1}},
+                                                         QJsonObject{{"t", "int"}, {"v", 2}},
+                                                         QJsonObject{{"t", "int"}, {"v", 3}}, stored}));
+            store.toggleSaved(passageOf(*library, 1));
+        }
+        EXPECT_EQ(storedBookmarks(path),
+                  (QJsonArray{QJsonObject{{"t", "int"}, {"v", 2}}, QJsonObject{{"t", "int"}, {"v", 3}}, stored}));
+        Defaults settings(path);
+        StudyStore again(settings, services());
+        QCoro::waitFor(again.start());
+        EXPECT_EQ(again.savedIDs(), (QSet<qint64>{2, 3}));
+    }
 }
