@@ -33,6 +33,14 @@ Defaults::Defaults(const QString& filePath, QObject* parent) : QObject(parent), 
 
 Defaults::~Defaults() { flush(); }
 
+void Defaults::setWriteDelay(int milliseconds)
+{
+    if (m_pendingWrite->isActive())
+        m_pendingWrite->start(milliseconds);
+    else
+        m_pendingWrite->setInterval(milliseconds);
+}
+
 void Defaults::read()
 {
     const QFileInfo info(m_path);

@@ -45,6 +45,9 @@ public:
     void flush();
 
     static constexpr int writeDelay = 500;
+    // Another pause than writeDelay, for a test that holds writes back for as
+    // long as it looks; a write held back now waits the new pause from now.
+    void setWriteDelay(int milliseconds);
 
     // Where an unreadable settings file was kept when these settings were
     // opened, once: the first call hands it on so the user is told only once.
