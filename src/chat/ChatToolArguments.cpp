@@ -46,7 +46,7 @@ std::optional<qint64> integer(const QJsonObject& arguments, const QString& name,
         return std::nullopt;
     }
     const std::optional<qint64> number = wholeNumber(value);
-    if (!number || std::abs(*number) >= integerLimit)
+    if (!number || *number >= integerLimit || *number <= -integerLimit)
         refuse(QStringLiteral("Invalid ") + name + QLatin1Char('.'));
     return number;
 }
