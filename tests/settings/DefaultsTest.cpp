@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -246,6 +247,8 @@ const QList<WriteFault> writeFaults{
      }},
 };
 
+void PrintTo(const WriteFault& c, std::ostream* out) { *out << c.name; }
+
 class DefaultsWriteFault : public ::testing::TestWithParam<WriteFault> {};
 
 } // namespace
@@ -320,6 +323,8 @@ const QList<ReadFault> readFaults{
          writeFile(path + QStringLiteral("/inside"), goodSettings);
      }},
 };
+
+void PrintTo(const ReadFault& c, std::ostream* out) { *out << c.name; }
 
 class DefaultsReadFault : public ::testing::TestWithParam<ReadFault> {};
 
