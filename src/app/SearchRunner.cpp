@@ -37,11 +37,23 @@ void SearchRunner::setActive(bool active)
     }
 }
 
+void SearchRunner::setDelays(Delays delays)
+{
+    m_delays = delays;
+    if (m_timer.isActive())
+        startWait();
+}
+
 void SearchRunner::restart()
 {
     cancelRunning();
     if (!m_active)
         return;
+    startWait();
+}
+
+void SearchRunner::startWait()
+{
     m_timer.start(m_store.scope() == SearchScope::meaning ? m_delays.meaning : m_delays.words);
 }
 

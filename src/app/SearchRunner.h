@@ -32,6 +32,9 @@ public:
     bool isActive() const { return m_active; }
     // A wait is under way.
     bool isWaiting() const { return m_timer.isActive(); }
+    // A wait under way starts again with the new delays, so a test can hold a
+    // search back for as long as it looks and then let it run.
+    void setDelays(Delays delays);
 
 Q_SIGNALS:
     // A search has been handed to the store.
@@ -39,6 +42,7 @@ Q_SIGNALS:
 
 private:
     void restart();
+    void startWait();
     void cancelRunning();
     void run();
 

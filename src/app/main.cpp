@@ -1,3 +1,4 @@
+#include "app/ControlPlaces.h"
 #include "app/DesktopIdentity.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Talvera Sorvik"));
     QApplication::setStyle(QStringLiteral("Fusion"));
     DesktopIdentity::apply();
+    ControlPlaces::installIfAsked();
 
     // Before anything reads the settings or the notes: one process writes them.
     SingleInstance instance;

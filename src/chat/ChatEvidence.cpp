@@ -2,6 +2,7 @@
 
 #include "chat/ChatJson.h"
 #include "chat/ChatQuotations.h"
+#include "library/WholeNumber.h"
 #include "state/CanonicalText.h"
 
 #include <QHashFunctions>
@@ -11,7 +12,6 @@
 
 namespace {
 
-using ChatJson::integral;
 
 const QString bookPageRelationship = QStringLiteral("Full book page; no synchronized correspondence asserted");
 
@@ -26,7 +26,7 @@ OptionalInteger optionalInteger(const QJsonObject& object, const QString& key)
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull())
         return {};
-    const std::optional<qint64> number = integral(value);
+    const std::optional<qint64> number = wholeNumber(value);
     return {number.has_value(), number};
 }
 
@@ -132,7 +132,7 @@ std::optional<ChatEvidence> ChatEvidence::fromJson(const QJsonObject& object)
     }
     for (auto [key, field] : {std::pair{"volume", &evidence.volume}, std::pair{"page", &evidence.page},
                               std::pair{"offset", &evidence.offset}}) {
-        const std::optional<qint64> number = integral(object.value(QLatin1String(key)));
+        const std::optional<qint64> number = wholeNumber(object.value(QLatin1String(key)));
         if (!number)
             return std::nullopt;
         *field = *number;

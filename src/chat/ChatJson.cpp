@@ -7,8 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cmath>
-#include <limits>
 
 namespace ChatJson {
 
@@ -62,32 +60,6 @@ QJsonArray evidencePayload(const QList<ChatEvidence>& evidence, const QList<Text
     for (qsizetype i = 0; i < evidence.size(); ++i)
         payload.append(payloadItem(evidence[i], ChatQuotations::of(characters[i])));
     return payload;
-}
-
-std::optional<qint64> integral(const QJsonValue& value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || number != std::floor(number) || std::fabs(number) > 9.0e15)
-        return std::nullopt;
-    return qint64(number);
-}
-
-std::optional<qint64> wholeNumber(const QJsonValue& value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || number != std::floor(number))
-        return std::nullopt;
-    // 2^63 is the first double past the range; every smaller one converts exactly.
-    constexpr double pastRange = 9223372036854775808.0;
-    if (number >= pastRange)
-        return std::numeric_limits<qint64>::max();
-    if (number < -pastRange)
-        return std::numeric_limits<qint64>::min();
-    return qint64(number);
 }
 
 } // namespace ChatJson

@@ -43,13 +43,4 @@ QJsonArray evidencePayload(const QList<ChatEvidence>& evidence);
 // is evidence[i].text), so the quotations need no second pass over it.
 QJsonArray evidencePayload(const QList<ChatEvidence>& evidence, const QList<TextClusters>& characters);
 
-// A JSON number (never a boolean) that is a finite whole number that a double
-// holds exactly; absent otherwise.
-std::optional<qint64> integral(const QJsonValue& value);
-
-// A JSON number (never a boolean) that is a finite whole number, however
-// large: one beyond the range of qint64 is held at its nearest end, which no
-// index or count reaches. Absent otherwise.
-std::optional<qint64> wholeNumber(const QJsonValue& value);
-
 } // namespace ChatJson

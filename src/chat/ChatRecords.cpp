@@ -1,6 +1,7 @@
 #include "chat/ChatRecords.h"
 
 #include "chat/ChatJson.h"
+#include "library/WholeNumber.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,7 +75,7 @@ std::optional<ChatAnswerDraft> ChatAnswerDraft::fromJson(const QByteArray& utf8)
         const QJsonValue id = citation.value(QStringLiteral("evidenceID"));
         // An index too large for any text is still an index, and one the
         // resolving tells the model it got wrong.
-        const std::optional<qint64> index = ChatJson::wholeNumber(citation.value(QStringLiteral("quoteIndex")));
+        const std::optional<qint64> index = wholeNumber(citation.value(QStringLiteral("quoteIndex")), BeyondRange::nearestEnd);
         if (!id.isString() || !index)
             return std::nullopt;
         return Citation{id.toString(), *index};

@@ -3,6 +3,7 @@
 #include "chat/ChatJson.h"
 #include "chat/StudyChatError.h"
 #include "library/ArabicText.h"
+#include "library/WholeNumber.h"
 #include "state/TextClusters.h"
 
 #include <QJsonDocument>
@@ -44,8 +45,8 @@ std::optional<qint64> integer(const QJsonObject& arguments, const QString& name,
             refuse(QStringLiteral("Missing ") + name + QLatin1Char('.'));
         return std::nullopt;
     }
-    const std::optional<qint64> number = ChatJson::integral(value);
-    if (!number || std::abs(*number) >= integerLimit)
+    const std::optional<qint64> number = wholeNumber(value);
+    if (!number || *number >= integerLimit || *number <= -integerLimit)
         refuse(QStringLiteral("Invalid ") + name + QLatin1Char('.'));
     return number;
 }

@@ -1,5 +1,7 @@
 #include "library/LibraryRecords.h"
 
+#include "library/WholeNumber.h"
+
 #include <QJsonValue>
 
 namespace {
@@ -7,18 +9,6 @@ namespace {
 QString citationOf(qint64 volume, qint64 page)
 {
     return QString::number(volume) + QLatin1Char(':') + QString::number(page);
-}
-
-// A JSON number that is a whole 64-bit integer; toInteger() alone would read
-// 4.5 as 0.
-std::optional<qint64> wholeNumber(const QJsonValue& value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const qint64 number = value.toInteger();
-    if (double(number) != value.toDouble())
-        return std::nullopt;
-    return number;
 }
 
 } // namespace

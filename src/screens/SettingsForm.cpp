@@ -16,6 +16,7 @@
 #include "state/ReaderPreferences.h"
 #include "state/StudyStore.h"
 #include "views/AppearanceMenu.h"
+#include "views/SettingsSections.h"
 #include "views/TextControls.h"
 #include "views/TextStyles.h"
 
@@ -168,6 +169,7 @@ void SettingsForm::addLanguageSection()
 {
     FormSection* section = m_form->addSection(L("Language"));
     m_language = new QComboBox(section->box());
+    m_language->setObjectName(QStringLiteral("interfaceLanguage"));
     // The names of the languages are written in their own language, never looked up.
     for (const AppLanguage language : AppLanguages::allCases())
         m_language->addItem(language == AppLanguage::arabic ? QStringLiteral("العربية") : QStringLiteral("English"));
@@ -185,6 +187,7 @@ void SettingsForm::addTextSection()
     ReaderPreferences* preferences = m_store.preferences();
     FormSection* section = m_form->addSection(L("Text"));
     m_fontButton = formButton(preferences->configuration().fontName, section->box());
+    m_fontButton->setObjectName(QStringLiteral("fontButton"));
     connect(m_fontButton, &QPushButton::clicked, this, &SettingsForm::chooseFont);
     section->addRow(L("Font"), m_fontButton);
 
@@ -232,7 +235,7 @@ void SettingsForm::addMeaningSearchSection()
 void SettingsForm::addStudyChatSection()
 {
     FormSection* section = m_form->addSection(L("Study Chat"));
-    section->setObjectName(QStringLiteral("studyChatSettings"));
+    section->setObjectName(SettingsSections::studyChat);
     section->addWidget(wrappedLabel(
         L("Study Chat sends your questions, recent chat turns, current reading position, and retrieved text excerpts "
           "directly to OpenAI. It requires your API key and may incur API charges. Notes and highlights are excluded."),
@@ -262,7 +265,7 @@ QCheckBox* SettingsForm::consentSwitch(Consent consent, const QString& title, Fo
 void SettingsForm::addKeySection()
 {
     FormSection* section = m_form->addSection(L("OpenAI API Key"));
-    section->setObjectName(QStringLiteral("openAIKeySettings"));
+    section->setObjectName(SettingsSections::key);
 
     m_storedKeyRows = new QWidget(section->box());
     auto* stored = new QVBoxLayout(m_storedKeyRows);

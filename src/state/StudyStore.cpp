@@ -7,6 +7,7 @@
 #include "library/MeaningSearchError.h"
 #include "library/NetworkError.h"
 #include "library/SorvikEdition.h"
+#include "library/WholeNumber.h"
 #include "state/AnnotationStore.h"
 #include "state/InputBounds.h"
 #include "state/ReaderPreferences.h"
@@ -26,20 +27,6 @@ std::optional<QString> storedText(const Defaults& defaults, const QString& key)
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
     return value.toString();
-}
-
-// The whole number the element holds, as an integer or a real without a fraction.
-std::optional<qint64> wholeNumber(const QVariant& element)
-{
-    if (element.typeId() == QMetaType::LongLong || element.typeId() == QMetaType::Int)
-        return element.toLongLong();
-    if (element.typeId() == QMetaType::Double) {
-        const double real = element.toDouble();
-        // Within the range where every double is exact and converts safely.
-        if (std::trunc(real) == real && std::abs(real) <= 9007199254740992.0)
-            return qint64(real);
-    }
-    return std::nullopt;
 }
 
 // Every bookmark id the stored list holds: one element that is no id costs

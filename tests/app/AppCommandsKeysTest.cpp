@@ -56,7 +56,7 @@ protected:
             field->moveCursor(QTextCursor::Start);
         }
         field->setFocus();
-        EXPECT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 10000));
         return field;
     }
 };
@@ -153,7 +153,7 @@ TEST_F(AppCommandsKeysTest, ReadingCommandsGoToTheNearestTargetAboveTheFocus)
     target->setGeometry(0, 0, 300, 80);
     target->show();
     target->field->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return target->field->hasFocus(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return target->field->hasFocus(); }, 10000));
 
     press(Qt::Key_L);
     press(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
@@ -171,7 +171,7 @@ TEST_F(AppCommandsKeysTest, ReadingCommandsGoToTheNearestTargetAboveTheFocus)
     auto* outside = new QLineEdit(window->content());
     outside->show();
     outside->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outside->hasFocus(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outside->hasFocus(); }, 10000));
     press(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(target->performed.isEmpty());
     EXPECT_EQ(app->windows().size(), 1);

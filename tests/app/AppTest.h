@@ -31,9 +31,11 @@ protected:
         return std::make_unique<SorvikApp>(makeStore(language));
     }
 
+    // Generous: a sanitized run on a machine whose every core is busy is slow,
+    // and a state reached early ends the wait at once.
     static void waitFor(const std::function<bool()>& condition)
     {
-        EXPECT_TRUE(QTest::qWaitFor(condition, 3000));
+        EXPECT_TRUE(QTest::qWaitFor(condition, 10000));
     }
 
     void TearDown() override

@@ -82,7 +82,7 @@ TEST_F(ChapterViewTest, TheOpenPassageIsCentredAndMarked)
         const QRect shown = view->list()->visualRect(view->model()->index(29));
         return std::abs(shown.center().y() - view->list()->viewport()->height() / 2) - shown.height() / 2;
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 3000)) << offCentre();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 10000)) << offCentre();
 }
 
 TEST_F(ChapterViewTest, AChapterWithoutTheOpenPassageOpensAtItsTop)

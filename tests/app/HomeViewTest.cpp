@@ -37,6 +37,9 @@ namespace {
 
 constexpr auto wordsDelay = 40ms;
 constexpr auto meaningDelay = 160ms;
+constexpr SearchRunner::Delays shortDelays{wordsDelay, meaningDelay};
+// Long enough that no machine, however loaded, ends the wait while a test looks.
+constexpr std::chrono::milliseconds held = 1h;
 
 class HomeViewTest : public AppTest {
 protected:
@@ -50,10 +53,10 @@ protected:
         library->calls.clear();
     }
 
-    HomeView& show(bool withSettings = true)
+    HomeView& show(bool withSettings = true, SearchRunner::Delays delays = shortDelays)
     {
         HomeView::Options options;
-        options.delays = {wordsDelay, meaningDelay};
+        options.delays = delays;
         if (withSettings)
             options.openSettings = [this] { ++settingsOpened; };
         home = std::make_unique<HomeView>(*store, options);
@@ -112,27 +115,34 @@ protected:
 
 } // namespace
 
-TEST_F(HomeViewTest, QuickEditsMakeOneSearchAfterTheWaitLongerForMeaning)
+// Each case makes its own scope's wait short and the other scope's an hour:
+// the search runs only when the scope waits its own.
+TEST_F(HomeViewTest, QuickEditsMakeOneSearchAfterTheWaitOfTheirScope)
 {
-    show();
-    QSignalSpy runs(home->runner(), &SearchRunner::started);
-    type(QStringLiteral("طهو"));
-    QTest::qWait(10);
-    EXPECT_EQ(runs.count(), 0);
-    searched();
-    EXPECT_EQ(runs.count(), 1);
-    EXPECT_EQ(searches(), QStringList{QStringLiteral("searchMatnResult(طهو,150,false)")});
-
-    store->setScope(SearchScope::meaning);
-    searched();
-    library->calls.clear();
-    runs.clear();
-    type(QStringLiteral("ماء"));
-    QTest::qWait(int(wordsDelay.count()) * 2);
-    EXPECT_EQ(runs.count(), 0) << "the meaning scope waits longer";
-    searched();
-    EXPECT_EQ(runs.count(), 1);
-    EXPECT_EQ(searches(), QStringList{QStringLiteral("meaning(طهوماء,40)")});
+    struct Case {
+        SearchScope scope;
+        SearchRunner::Delays delays;
+        QString search;
+    };
+    const QList<Case> cases{
+        {SearchScope::matn, {wordsDelay, held}, QStringLiteral("searchMatnResult(طهو,150,false)")},
+        {SearchScope::meaning, {held, wordsDelay}, QStringLiteral("meaning(طهو,40)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search.toStdString());
+        store->setQuery(QString());
+        store->setScope(c.scope);
+        show(true, c.delays);
+        searched();
+        library->calls.clear();
+        QSignalSpy runs(home->runner(), &SearchRunner::started);
+        type(QStringLiteral("طهو"));
+        EXPECT_EQ(runs.count(), 0);
+        EXPECT_TRUE(home->runner()->isWaiting());
+        searched();
+        EXPECT_EQ(runs.count(), 1);
+        EXPECT_EQ(searches(), QStringList{c.search});
+    }
 }
 
 TEST_F(HomeViewTest, EachChangeOfScopeExactOrLoadingSearchesOnceAndAnEmptyQueryStillReachesTheStore)
@@ -210,7 +220,7 @@ TEST_F(HomeViewTest, PushingTheReaderMidSearchDropsTheResult)
 
 TEST_F(HomeViewTest, AQueryOfOnlyPunctuationShowsTheLibraryAndTheClearButton)
 {
-    show();
+    show(true, {held, held});
     EXPECT_EQ(home->shown(), HomeContent::State::library);
     type(QStringLiteral("،،"));
     settle();
@@ -226,6 +236,7 @@ TEST_F(HomeViewTest, AQueryOfOnlyPunctuationShowsTheLibraryAndTheClearButton)
     EXPECT_FALSE(home->clearButton()->isVisible());
     EXPECT_EQ(home->shown(), HomeContent::State::pending);
     EXPECT_TRUE(home->options()->isVisible());
+    home->runner()->setDelays(shortDelays);
     searched();
     EXPECT_EQ(home->shown(), HomeContent::State::noResults);
     ASSERT_NE(unavailableTitle(), nullptr);
@@ -348,7 +359,8 @@ TEST_F(HomeViewTest, ScopeSegmentsFollowTheMeaningIndexAndExactStaysInForceWhile
     QFile index(resources.filePath(QStringLiteral("matn-embeddings.bin")));
     ASSERT_TRUE(index.open(QIODevice::WriteOnly));
     index.close();
-    show();
+    // The search waits until the test has cleared the calls before it.
+    show(true, {held, held});
     qputenv("TALVERA_SORVIK_RESOURCES", shipped);
     ASSERT_NE(home->segment(SearchScope::meaning), nullptr);
     EXPECT_EQ(home->segment(SearchScope::meaning)->text(), QStringLiteral("Meaning"));
@@ -365,6 +377,7 @@ TEST_F(HomeViewTest, ScopeSegmentsFollowTheMeaningIndexAndExactStaysInForceWhile
     EXPECT_TRUE(home->exactToggle()->isChecked());
     EXPECT_EQ(home->field()->placeholderText(), QStringLiteral("Search the matn, or paste a passage"));
     library->calls.clear();
+    home->runner()->setDelays(shortDelays);
     searched();
     EXPECT_EQ(searches(), QStringList{QStringLiteral("searchMatnResult(الصلاة,150,true)")});
 
@@ -712,7 +725,8 @@ TEST_F(HomeViewTest, ALongResultListShowsItsFirstRowsAtOnceAndNoRowOfAListReplac
         many.append(FakeStudyLibrary::makePassage(1000 + i, i + 1, QStringLiteral("نص الفقرة ") + QString::number(i)));
     store->setQuery(QStringLiteral("الفقرة"));
     store->setResults(many);
-    settle();
+    // The rows below the first screenful wait for its paint, or a pause.
+    waitFor([&] { return home->rows().size() == 40 && !home->rowsPending(); });
     ASSERT_EQ(home->rows().size(), 40);
     EXPECT_EQ(home->rows()[39]->objectName(), QStringLiteral("passage-1039"));
     EXPECT_FALSE(home->rowsPending());

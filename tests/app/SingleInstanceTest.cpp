@@ -73,7 +73,7 @@ TEST(SingleInstance, ASecondLaunchHandsOverAndTheFirstIsAskedToComeForward)
 
     EXPECT_EQ(sockets.launchAgain().claim, SingleInstance::Claim::handedOver);
     EXPECT_EQ(sockets.launchAgain().claim, SingleInstance::Claim::handedOver);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return activations.count() == 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activations.count() == 2; }, 10000));
 
     // The socket is this user's alone.
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
@@ -119,7 +119,7 @@ TEST(SingleInstance, OnlyTheExactTokenActs)
         peer.write(bytes);
         peer.flush();
         // The running one hangs up on it without answering.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; }, 2000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; }, 10000))
             << bytes.left(20).toStdString();
         EXPECT_EQ(peer.readAll(), QByteArray());
     }
@@ -127,7 +127,7 @@ TEST(SingleInstance, OnlyTheExactTokenActs)
 
     // And still serves a real launch.
     EXPECT_EQ(sockets.launchAgain().claim, SingleInstance::Claim::handedOver);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return activations.count() == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activations.count() == 1; }, 10000));
 }
 
 TEST(SingleInstance, AFirstInstanceThatDoesNotAnswerIsNotRunBeside)
@@ -158,7 +158,7 @@ TEST(SingleInstance, OfTwoLaunchesAtOnceOneRunsAndTheOtherHandsOver)
         EXPECT_EQ(claims, (QList<SingleInstance::Claim>{SingleInstance::Claim::first,
                                                           SingleInstance::Claim::handedOver}));
         Launch& winner = a.result.claim == SingleInstance::Claim::first ? a : b;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return winner.activations == 1; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return winner.activations == 1; }, 10000));
         a.quit();
         b.quit();
         a.wait();

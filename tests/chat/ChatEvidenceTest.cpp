@@ -182,27 +182,4 @@ TEST(ChatJson, PayloadShowsQuotationsInsteadOfTextAndWritesSortedCompactJson)
     EXPECT_EQ(ChatJson::jsonString(QJsonArray{}), QStringLiteral("[]"));
 }
 
-TEST(ChatJson, ReadsOnlyFiniteWholeNumbers)
-{
-    EXPECT_EQ(ChatJson::integral(QJsonValue(4.0)), 4);
-    EXPECT_EQ(ChatJson::integral(QJsonValue(-3)), -3);
-    EXPECT_EQ(ChatJson::integral(QJsonValue(2.5)), std::nullopt);
-    EXPECT_EQ(ChatJson::integral(QJsonValue(true)), std::nullopt);
-    EXPECT_EQ(ChatJson::integral(QJsonValue(QStringLiteral("4"))), std::nullopt);
-    EXPECT_EQ(ChatJson::integral(QJsonValue(std::numeric_limits<double>::infinity())), std::nullopt);
-    EXPECT_EQ(ChatJson::integral(QJsonValue(1e300)), std::nullopt);
-
-    // A whole number of any size is read, held at the ends of the range.
-    const qint64 largest = std::numeric_limits<qint64>::max();
-    const qint64 smallest = std::numeric_limits<qint64>::min();
-    for (const auto& [value, expected] : QList<std::pair<QJsonValue, std::optional<qint64>>>{
-             {QJsonValue(7.0), 7}, {QJsonValue(-7), -7}, {QJsonValue(1e300), largest}, {QJsonValue(-1e300), smallest},
-             {QJsonValue(9223372036854775808.0), largest}, {QJsonValue(-9223372036854775808.0), smallest},
-             {QJsonValue(9007199254740992.0), 9007199254740992}, {QJsonValue(2.5), std::nullopt},
-             {QJsonValue(true), std::nullopt}, {QJsonValue(QStringLiteral("7")), std::nullopt},
-             {QJsonValue(std::numeric_limits<double>::infinity()), std::nullopt},
-             {QJsonValue(std::numeric_limits<double>::quiet_NaN()), std::nullopt}})
-        EXPECT_EQ(ChatJson::wholeNumber(value), expected) << value.toDouble();
-}
-
 } // namespace

@@ -105,6 +105,8 @@ TEST_F(ChatToolsTest, ChecksEveryArgumentWithItsMessage)
         {"search_library", "{\"query\":\"الماء\",\"scope\":\"both\",\"chapter_id\":1000000}", "Invalid chapter_id."},
         {"search_library", "{\"query\":\"الماء\",\"scope\":\"both\",\"chapter_id\":-1000000}", "Invalid chapter_id."},
         {"search_library", "{\"query\":\"الماء\",\"scope\":\"both\",\"chapter_id\":1e300}", "Invalid chapter_id."},
+        // The one integer whose magnitude no integer holds.
+        {"search_library", "{\"query\":\"الماء\",\"scope\":\"both\",\"chapter_id\":-9223372036854775808}", "Invalid chapter_id."},
         {"search_library", "{\"query\":\"الماء\",\"scope\":\"both\",\"start_position\":-5}", "ok"},
         {"search_library", "{\"query\":\"الماء\",\"scope\":\"both\",\"start_position\":10,\"end_position\":9}",
          "start_position must not exceed end_position."},

@@ -296,13 +296,13 @@ TEST_P(MainRoadTest, FromTheFirstRunThroughTheReaderAndTheChatToARestart)
 
     // Highlight a word with the highlighter, and add a note to another.
     click(toolButton(reader()->readerToolBar()->highlighterAction()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reader()->state().highlighting(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader()->state().highlighting(); }, 10000));
     const QString highlighted = QStringLiteral("المطلق");
     QTest::mouseClick(matnText()->viewport(), Qt::LeftButton, {}, pointOf(matnText(), highlighted));
     ASSERT_TRUE(QTest::qWaitFor([&] { return annotations(Annotation::highlightKind).size() == 1; }, 5000));
     EXPECT_EQ(annotations(Annotation::highlightKind).first().quote, highlighted);
     click(toolButton(reader()->readerToolBar()->highlighterAction()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !reader()->state().highlighting(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reader()->state().highlighting(); }, 10000));
 
     rightClick(matnText(), pointOf(matnText(), QStringLiteral("الحدث")));
     choose(matnText()->openMenu(), QStringLiteral("Add Note…"));

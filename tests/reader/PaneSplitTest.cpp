@@ -6,6 +6,7 @@
 #include "reader/LiveResize.h"
 #include "reader/PaneSplit.h"
 #include "reader/PaneWeights.h"
+#include "support/AnimationClock.h"
 #include "support/widgets/Screenshots.h"
 #include "views/ArabicLabel.h"
 
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -269,6 +271,7 @@ TEST_F(PaneSplitTest, ScreenshotsShowThreePanesWithOneActiveAndAFocusedUnit)
 {
     const QStringList ids{quenor, lumask, brisken};
     store->setActivePane(lumask);
+    const AnimationClock clock;
     const QList<Screenshot> shots = takeScreenshots(QStringLiteral("pane-split"), [&]() -> std::unique_ptr<QWidget> {
         store->setFocusedUnits({});
         auto made = std::make_unique<PaneSplit>(defaults, ids, [&](const QString& id) {
@@ -303,7 +306,8 @@ TEST_F(PaneSplitTest, ScreenshotsShowThreePanesWithOneActiveAndAFocusedUnit)
         settle();
         // The step to unit 3 scrolls the active pane.
         store->setFocusedUnits({{lumask, 3}});
-        QTest::qWait(400);
+        settle();
+        AnimationClock::moveTo(*made, std::chrono::seconds(1));
         return made;
     }, QSize(900, 420));
     ASSERT_EQ(shots.size(), 4);

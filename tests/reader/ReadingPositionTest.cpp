@@ -3,10 +3,15 @@
 #include "reader/ActivePanel.h"
 #include "reader/FocusedUnitScroller.h"
 #include "reader/ReadingPositionTracker.h"
+#include "support/AnimationClock.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -107,6 +112,7 @@ TEST_F(ReadingPositionTest, RowsComingAndGoingAndAStepsEntryAreTracked)
 
 TEST_F(ReadingPositionTest, AStepsNewUnitScrollsItsRowToTheTopOrTheCentreButNotTheFirstValue)
 {
+    const AnimationClock clock;
     store->setFocusedUnits({{quenor, 3}});
     const auto wide = pane({200, 200, 200, 200, 200});
     const auto narrow = pane({200, 200, 200, 200, 200});
@@ -116,31 +122,38 @@ TEST_F(ReadingPositionTest, AStepsNewUnitScrollsItsRowToTheTopOrTheCentreButNotT
     EXPECT_EQ(wide->verticalScrollBar()->value(), 0) << "the entry found at first is not a step";
 
     store->setFocusedUnits({{quenor, 3}, {lumask, 9}});
-    QTest::qWait(350);
+    settle();
+    AnimationClock::moveTo(*wide, 1s);
     EXPECT_EQ(wide->verticalScrollBar()->value(), 0) << "another pane's entry";
 
     store->setFocusedUnits({{quenor, 4}, {lumask, 9}});
     settle();
+    AnimationClock::moveTo(*wide, 100ms);
+    EXPECT_GT(wide->verticalScrollBar()->value(), 0) << "animated, not a jump";
     EXPECT_LT(wide->verticalScrollBar()->value(), 610) << "animated, not a jump";
-    QTest::qWait(350);
+    AnimationClock::moveTo(*wide, 1s);
+    AnimationClock::moveTo(*narrow, 1s);
     EXPECT_EQ(wide->verticalScrollBar()->value(), 610); // 10 + 3 × 200
     EXPECT_EQ(narrow->verticalScrollBar()->value(), 610 + 100 - 200);
 
     store->setFocusedUnits({});
     store->setReadingUnits({{quenor, 1}});
-    QTest::qWait(350);
+    settle();
+    AnimationClock::moveTo(*wide, 1s);
     EXPECT_EQ(wide->verticalScrollBar()->value(), 610) << "no unit, or the reading position, scrolls nothing";
 }
 
 TEST_F(ReadingPositionTest, AStepsUnitWhoseRowComesLaterIsScrolledToOnceItIsThere)
 {
+    const AnimationClock clock;
     const auto area = pane({300, 300});
     new FocusedUnitScroller(area.get(), quenor, *store, FocusedUnitScroller::Placement::top);
     store->setFocusedUnits({{quenor, 103}});
     settle();
     auto* column = static_cast<QVBoxLayout*>(area->widget()->layout());
     column->insertWidget(2, unitRow(103, 600));
-    QTest::qWait(350);
+    settle();
+    AnimationClock::moveTo(*area, 1s);
     EXPECT_EQ(area->verticalScrollBar()->value(), 610);
 }
 

@@ -1,4 +1,3 @@
-#include "chat/views/StudyChatPanel.h"
 #include "views/ExternalLinks.h"
 #include "screens/FontPreview.h"
 #include "screens/GroupedForm.h"
@@ -10,6 +9,7 @@
 #include "support/widgets/Screenshots.h"
 #include "views/RelabelHost.h"
 
+#include "views/SettingsSections.h"
 #include "views/ViewStore.h"
 
 #include <QCheckBox>
@@ -255,8 +255,8 @@ TEST_F(SettingsFormTest, SectionsFollowTheMeaningIndexAndAboutFollowsTheAddress)
 TEST_F(SettingsFormTest, TheStudyChatAndKeySectionsCarryTheNamesTheChatLooksFor)
 {
     SettingsForm form(study, keys.keyStore());
-    const auto* chat = form.findChild<FormSection*>(StudyChatPanel::studyChatSection);
-    const auto* key = form.findChild<FormSection*>(StudyChatPanel::keySection);
+    const auto* chat = form.findChild<FormSection*>(SettingsSections::studyChat);
+    const auto* key = form.findChild<FormSection*>(SettingsSections::key);
     ASSERT_NE(chat, nullptr);
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(chat->header(), QStringLiteral("Study Chat"));

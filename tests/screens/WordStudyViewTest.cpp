@@ -143,12 +143,18 @@ TEST_F(WordStudyViewTest, FromHomeTheFieldIsEmptyAndFocused)
 
 TEST_F(WordStudyViewTest, FromTheReaderTheWordIsLookedUpWithoutTakingTheFocus)
 {
+    // Held in the library, the lookup stays under way while the test looks.
+    library->held.insert(QStringLiteral("dictionary"));
     open(QStringLiteral("الماء"), library->matn[1]);
     EXPECT_EQ(sheet->field()->text(), QStringLiteral("الماء"));
     EXPECT_NE(sheet->focusWidget(), sheet->field());
     EXPECT_TRUE(sheet->tabButton(WordStudyTab::passage));
     EXPECT_TRUE(sheet->searching());
     EXPECT_TRUE(sheet->busyIndicator()->isVisible());
+    ASSERT_TRUE(called(QStringLiteral("dictionary(الماء,30)")));
+    EXPECT_TRUE(sheet->busyIndicator()->isVisible());
+    library->held.clear();
+    library->releaseAll();
     ASSERT_TRUE(looked(QStringLiteral("roots")));
     EXPECT_EQ(library->calls, (QStringList{QStringLiteral("dictionary(الماء,30)"), QStringLiteral("roots(الماء)")}));
     EXPECT_FALSE(sheet->busyIndicator()->isVisible());

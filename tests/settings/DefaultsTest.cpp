@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
+#include <optional>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -225,146 +227,170 @@ TEST(Defaults, TheFileAndItsFolderAreMadeOwnerOnlyAndAnExistingModeIsKept)
     }
 }
 
+namespace {
+
+// Why a case cannot make its fault on this machine; none when it can.
+std::optional<std::string> cannotRun(bool needsUser, bool needsSmallDisk)
+{
+    if (needsUser && !FileModes::permissionsApply())
+        return "root reads and writes it all the same (tests/system/as-user.sh runs it as another user)";
+    if (needsSmallDisk && smallDisk().isEmpty())
+        return "no small file system to fill (tests/system/as-user.sh mounts one where the machine allows it)";
+    return std::nullopt;
+}
+
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+struct WriteFault {
+    const char* name;
+    // Makes the writes of the file at path fail; returns what the reason says.
+    std::function<QString(const QString& path)> breakIt;
+    std::function<void(const QString& path)> mend;
+    bool needsUser = false; // root writes a read-only file all the same
+    bool needsSmallDisk = false;
+};
+
+const QList<WriteFault> writeFaults{
+    {"readOnlyFile",
+     [](const QString& path) {
+         setMode(path, 0400);
+         return QStringLiteral("is read-only");
+     },
+     [](const QString& path) { setMode(path, 0600); }, true},
+    {"readOnlyFolder",
+     [](const QString& path) {
+         setMode(folderOf(path), 0500);
+         return QStringLiteral("cannot be written to");
+     },
+     [](const QString& path) { setMode(folderOf(path), 0700); }, true},
+    {"fullDisk",
+     [](const QString& path) {
+         QFile fill(folderOf(path) + QStringLiteral("/filler"));
+         EXPECT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+         const QByteArray block(4096, 'x');
+         while (fill.write(block) == block.size()) {
+         }
+         return QStringLiteral("The disk is full.");
+     },
+     [](const QString& path) { QFile::remove(folderOf(path) + QStringLiteral("/filler")); }, false, true},
+    // Even root cannot make a folder where a file stands.
+    {"folderIsAFile",
+     [](const QString& path) {
+         QDir(folderOf(path)).removeRecursively();
+         QFile blocker(folderOf(path));
+         blocker.open(QIODevice::WriteOnly);
+         return QStringLiteral("could not be made");
+     },
+     [](const QString& path) {
+         QFile::remove(folderOf(path));
+         QDir().mkpath(folderOf(path));
+     }},
+};
+
+void PrintTo(const WriteFault& c, std::ostream* out) { *out << c.name; }
+
+class DefaultsWriteFault : public ::testing::TestWithParam<WriteFault> {};
+
+} // namespace
+
 // A write that fails keeps the value for this run, says once why, leaves
 // the file as it was, and the next change tries again and saves everything.
-TEST(Defaults, AFailedWriteIsToldOnceKeepsTheValuesAndIsTriedAgain)
+TEST_P(DefaultsWriteFault, IsToldOnceKeepsTheValuesAndIsTriedAgain)
 {
-    struct Case {
-        const char* name;
-        // Makes the writes of the file at path fail; returns what the reason says.
-        std::function<QString(const QString& path)> breakIt;
-        std::function<void(const QString& path)> mend;
-        bool needsUser = false; // root writes a read-only file all the same
-        bool needsSmallDisk = false;
-    };
-    const auto folderOf = [](const QString& path) { return QFileInfo(path).absolutePath(); };
-    QByteArray filler;
-    const QList<Case> cases{
-        {"readOnlyFile",
-         [](const QString& path) {
-             setMode(path, 0400);
-             return QStringLiteral("is read-only");
-         },
-         [](const QString& path) { setMode(path, 0600); }, true},
-        {"readOnlyFolder",
-         [&](const QString& path) {
-             setMode(folderOf(path), 0500);
-             return QStringLiteral("cannot be written to");
-         },
-         [&](const QString& path) { setMode(folderOf(path), 0700); }, true},
-        {"fullDisk",
-         [&](const QString& path) {
-             QFile fill(folderOf(path) + QStringLiteral("/filler"));
-             EXPECT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-             const QByteArray block(4096, 'x');
-             while (fill.write(block) == block.size()) {
-             }
-             return QStringLiteral("The disk is full.");
-         },
-         [&](const QString& path) { QFile::remove(folderOf(path) + QStringLiteral("/filler")); }, false, true},
-        // Even root cannot make a folder where a file stands.
-        {"folderIsAFile",
-         [&](const QString& path) {
-             QDir(folderOf(path)).removeRecursively();
-             QFile blocker(folderOf(path));
-             blocker.open(QIODevice::WriteOnly);
-             return QStringLiteral("could not be made");
-         },
-         [&](const QString& path) {
-             QFile::remove(folderOf(path));
-             QDir().mkpath(folderOf(path));
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.needsUser && !FileModes::permissionsApply()) {
-            std::cout << c.name << ": skipped as root, which writes it all the same (tests/system/as-user.sh runs it)\n";
-            continue;
-        }
-        if (c.needsSmallDisk && smallDisk().isEmpty()) {
-            std::cout << c.name << ": skipped without a small file system (tests/system/as-user.sh mounts one)\n";
-            continue;
-        }
-        QTemporaryDir scratch(c.needsSmallDisk ? smallDisk() + QStringLiteral("/XXXXXX") : QString());
-        ASSERT_TRUE(scratch.isValid());
-        const QString path = scratch.filePath(QStringLiteral("Sorvik/settings.json"));
-        Defaults(path).setValue(kept, 12);
-        const QByteArray before = contentsOf(path);
+    const WriteFault& c = GetParam();
+    if (const auto reason = cannotRun(c.needsUser, c.needsSmallDisk))
+        GTEST_SKIP() << *reason;
+    QTemporaryDir scratch(c.needsSmallDisk ? smallDisk() + QStringLiteral("/XXXXXX") : QString());
+    ASSERT_TRUE(scratch.isValid());
+    const QString path = scratch.filePath(QStringLiteral("Sorvik/settings.json"));
+    Defaults(path).setValue(kept, 12);
+    const QByteArray before = contentsOf(path);
 
-        Defaults defaults(path);
-        QSignalSpy failed(&defaults, &Defaults::writeFailed);
-        const QString reason = c.breakIt(path);
-        defaults.setValue(QStringLiteral("wasReading"), true);
-        ASSERT_EQ(failed.count(), 1);
-        EXPECT_TRUE(failed.first().first().toString().contains(reason)) << failed.first().first().toString().toStdString();
-        EXPECT_EQ(defaults.writeFailure(), failed.first().first().toString());
-        EXPECT_EQ(defaults.value(QStringLiteral("wasReading")), QVariant(true)); // kept for this run
-        EXPECT_EQ(defaults.value(kept), QVariant(qint64(12)));
-        if (QFileInfo::exists(path)) {
-            EXPECT_EQ(contentsOf(path), before); // nothing else lost
-        }
-
-        defaults.setValue(QStringLiteral("appLanguage"), QStringLiteral("ar"));
-        EXPECT_EQ(failed.count(), 1) << "told once";
-
-        c.mend(path);
-        defaults.setValueSoon(QStringLiteral("matnSize"), 31);
-        defaults.flush();
-        EXPECT_EQ(defaults.writeFailure(), std::nullopt);
-        Defaults reread(path);
-        EXPECT_EQ(reread.value(kept), QVariant(qint64(12)));
-        EXPECT_EQ(reread.value(QStringLiteral("wasReading")), QVariant(true));
-        EXPECT_EQ(reread.value(QStringLiteral("appLanguage")), QVariant(QStringLiteral("ar")));
-        EXPECT_EQ(reread.value(QStringLiteral("matnSize")), QVariant(qint64(31)));
-
-        // Failing again after a success is news again.
-        c.breakIt(path);
-        defaults.setValue(QStringLiteral("wasReading"), false);
-        EXPECT_EQ(failed.count(), 2);
-        c.mend(path);
+    Defaults defaults(path);
+    QSignalSpy failed(&defaults, &Defaults::writeFailed);
+    const QString reason = c.breakIt(path);
+    defaults.setValue(QStringLiteral("wasReading"), true);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_TRUE(failed.first().first().toString().contains(reason)) << failed.first().first().toString().toStdString();
+    EXPECT_EQ(defaults.writeFailure(), failed.first().first().toString());
+    EXPECT_EQ(defaults.value(QStringLiteral("wasReading")), QVariant(true)); // kept for this run
+    EXPECT_EQ(defaults.value(kept), QVariant(qint64(12)));
+    if (QFileInfo::exists(path)) {
+        EXPECT_EQ(contentsOf(path), before); // nothing else lost
     }
+
+    defaults.setValue(QStringLiteral("appLanguage"), QStringLiteral("ar"));
+    EXPECT_EQ(failed.count(), 1) << "told once";
+
+    c.mend(path);
+    defaults.setValueSoon(QStringLiteral("matnSize"), 31);
+    defaults.flush();
+    EXPECT_EQ(defaults.writeFailure(), std::nullopt);
+    Defaults reread(path);
+    EXPECT_EQ(reread.value(kept), QVariant(qint64(12)));
+    EXPECT_EQ(reread.value(QStringLiteral("wasReading")), QVariant(true));
+    EXPECT_EQ(reread.value(QStringLiteral("appLanguage")), QVariant(QStringLiteral("ar")));
+    EXPECT_EQ(reread.value(QStringLiteral("matnSize")), QVariant(qint64(31)));
+
+    // Failing again after a success is news again.
+    c.breakIt(path);
+    defaults.setValue(QStringLiteral("wasReading"), false);
+    EXPECT_EQ(failed.count(), 2);
+    c.mend(path);
 }
+
+INSTANTIATE_TEST_SUITE_P(Defaults, DefaultsWriteFault, ::testing::ValuesIn(writeFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct ReadFault {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    bool needsUser = false;
+};
+
+const QList<ReadFault> readFaults{
+    {"modeNone",
+     [](const QString& path) {
+         writeFile(path, goodSettings);
+         setMode(path, 0);
+     },
+     true},
+    {"folderInItsPlace",
+     [](const QString& path) {
+         QDir().mkpath(path);
+         writeFile(path + QStringLiteral("/inside"), goodSettings);
+     }},
+};
+
+void PrintTo(const ReadFault& c, std::ostream* out) { *out << c.name; }
+
+class DefaultsReadFault : public ::testing::TestWithParam<ReadFault> {};
+
+} // namespace
 
 // A file that cannot be read is set aside like a damaged one: the user is
 // told, and the first write starts a new file beside it.
-TEST(Defaults, AFileThatCannotBeReadIsKeptAside)
+TEST_P(DefaultsReadFault, TheFileIsKeptAside)
 {
-    struct Case {
-        const char* name;
-        std::function<void(const QString& path)> make;
-        bool needsUser = false;
-    };
-    const QList<Case> cases{
-        {"modeNone",
-         [](const QString& path) {
-             writeFile(path, goodSettings);
-             setMode(path, 0);
-         },
-         true},
-        {"folderInItsPlace",
-         [](const QString& path) {
-             QDir().mkpath(path);
-             writeFile(path + QStringLiteral("/inside"), goodSettings);
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.needsUser && !FileModes::permissionsApply()) {
-            std::cout << c.name << ": skipped as root, which reads it all the same (tests/system/as-user.sh runs it)\n";
-            continue;
-        }
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("settings.json"));
-        c.make(path);
+    const ReadFault& c = GetParam();
+    if (const auto reason = cannotRun(c.needsUser, false))
+        GTEST_SKIP() << *reason;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    c.make(path);
 
-        Defaults defaults(path);
-        EXPECT_FALSE(defaults.contains(QStringLiteral("lastPassageID")));
-        const std::optional<QString> aside = defaults.takeKeptAsidePath();
-        ASSERT_TRUE(aside.has_value());
-        EXPECT_EQ(keptFiles(dir).size() + QDir(dir.path()).entryList({QStringLiteral("settings.json.unreadable-*")}, QDir::Dirs).size(), 1u);
-        defaults.setValue(QStringLiteral("wasReading"), false);
-        EXPECT_EQ(defaults.writeFailure(), std::nullopt);
-        EXPECT_EQ(Defaults(path).value(QStringLiteral("wasReading")), QVariant(false));
-        EXPECT_TRUE(QFileInfo(*aside).exists());
-    }
+    Defaults defaults(path);
+    EXPECT_FALSE(defaults.contains(QStringLiteral("lastPassageID")));
+    const std::optional<QString> aside = defaults.takeKeptAsidePath();
+    ASSERT_TRUE(aside.has_value());
+    EXPECT_EQ(keptFiles(dir).size() + QDir(dir.path()).entryList({QStringLiteral("settings.json.unreadable-*")}, QDir::Dirs).size(), 1u);
+    defaults.setValue(QStringLiteral("wasReading"), false);
+    EXPECT_EQ(defaults.writeFailure(), std::nullopt);
+    EXPECT_EQ(Defaults(path).value(QStringLiteral("wasReading")), QVariant(false));
+    EXPECT_TRUE(QFileInfo(*aside).exists());
 }
+
+INSTANTIATE_TEST_SUITE_P(Defaults, DefaultsReadFault, ::testing::ValuesIn(readFaults),
+                         [](const auto& info) { return std::string(info.param.name); });

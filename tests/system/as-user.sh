@@ -23,9 +23,8 @@ mkdir -p "$scratch/disk" "$scratch/user"
 if [ -n "${SORVIK_AS_USER_NAMESPACE:-}" ] && mount -t tmpfs -o size=256k,mode=0700 tmpfs "$scratch/disk"; then
   chown "$user" "$scratch/disk"
   export SORVIK_SMALL_DISK=$scratch/disk
-else
-  echo "no small file system here: the full-disk case is skipped" >&2
 fi
+# Without one the full-disk case skips itself, and says so (CTest reports it as skipped).
 export HOME=$scratch/user/home XDG_CONFIG_HOME=$scratch/user/config XDG_DATA_HOME=$scratch/user/data
 export XDG_CACHE_HOME=$scratch/user/cache XDG_RUNTIME_DIR=$scratch/user/runtime
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"

@@ -71,25 +71,33 @@ open_font_alert() {
   wait_until 20 shows "$pid" Font || fail "font alert run $1: no font alert"
 }
 
-# The controls sit where the form lays them out in English, at the window's
-# fixed size: the language list is the second section's only row, the Font
-# button the third section's first.
-language_x=330 language_y=178
-font_x=115 font_y=266
+# Where the program put a control of the settings window (named in
+# TALVERA_SORVIK_PRINT_PLACES below): the last place it printed.
+place_of() {
+  grep "^place $1 " "$scratch/run.log" | tail -n 1 | cut -d' ' -f3-
+}
+click_control() {
+  local place
+  place=$(place_of "$1")
+  [ -n "$place" ] || fail "$2 run $3: the program printed no place for $1"
+  xdotool windowfocus --sync "$settings_window"
+  # shellcheck disable=SC2086 # the place is "X Y"
+  click "$settings_window" $place
+}
+
 open_language_list() {
   local before
   before=$(window_count "$pid")
-  xdotool windowfocus --sync "$settings_window"
-  click "$settings_window" "$language_x" "$language_y"
+  click_control interfaceLanguage "language list" "$1"
   wait_until 10 more_windows_than "$pid" "$before" || fail "language list run $1: the list did not open"
 }
 
 open_font_sheet() {
-  xdotool windowfocus --sync "$settings_window"
-  click "$settings_window" "$font_x" "$font_y"
+  click_control fontButton "font sheet" "$1"
   wait_until 10 shows "$pid" Font || fail "font sheet run $1: the sheet did not open"
 }
 
+export TALVERA_SORVIK_PRINT_PLACES=interfaceLanguage,fontButton
 crashes=0
 total=0
 for popup in font_alert language_list font_sheet; do

@@ -4,6 +4,7 @@
 #include "library/Resources.h"
 #include "state/AppAppearance.h"
 #include "settings/AppLanguage.h"
+#include "support/widgets/Ink.h"
 #include "support/widgets/Screenshots.h"
 
 #include <QApplication>
@@ -31,17 +32,10 @@ const QString longText = QStringLiteral(
     "وإذا أراد الصلاة فليتوضأ وضوءه للصلاة ثم ليغسل وجهه ويديه إلى المرفقين ويمسح برأسه ويغسل رجليه إلى الكعبين "
     "ولا يجزئه غير ذلك إلا أن يكون به عذر من مرض أو سفر فيتيمم بالصعيد الطيب ويمسح بوجهه ويديه");
 
-// Whether a column of the image holds a pixel far from the background.
+// Whether a column from `from` up to `to` holds ink.
 bool inkInColumns(const QImage& image, int from, int to, const QColor& background)
 {
-    for (int x = from; x < to; ++x) {
-        for (int y = 0; y < image.height(); ++y) {
-            const QColor c = image.pixelColor(x, y);
-            if (qAbs(c.lightness() - background.lightness()) > 80)
-                return true;
-        }
-    }
-    return false;
+    return inkColumns(image, QRect(from, 0, to - from, image.height()), background).has_value();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "views/InterfaceLanguage.h"
 #include "views/Layouts.h"
 #include "views/LimitNotice.h"
+#include "views/SettingsSections.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"
 
@@ -597,10 +598,10 @@ void StudyChatPanel::openSettings()
 void StudyChatPanel::scrollToStudyChat(QScrollArea* scroll)
 {
     QWidget* content = scroll->widget();
-    auto* first = content->findChild<QWidget*>(studyChatSection);
+    auto* first = content->findChild<QWidget*>(SettingsSections::studyChat);
     if (!first)
         return;
-    auto* last = content->findChild<QWidget*>(keySection);
+    auto* last = content->findChild<QWidget*>(SettingsSections::key);
     const int top = first->mapTo(content, QPoint(0, 0)).y();
     const int bottom = last ? last->mapTo(content, QPoint(0, last->height())).y() : top + first->height();
     // The section from its top, unless the key's section would then end

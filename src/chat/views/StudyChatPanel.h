@@ -39,10 +39,8 @@ class StudyChatPanel : public QWidget {
 public:
     // Makes what the settings sheet shows (in a scroll area) for the store.
     // The sheet opens on the study chat's part of it: the descendants named
-    // studyChatSection down to keySection are scrolled into view.
+    // SettingsSections::studyChat down to SettingsSections::key are scrolled into view.
     using SettingsContent = std::function<QWidget*(StudyStore& store)>;
-    static inline const QString studyChatSection = QStringLiteral("studyChatSettings");
-    static inline const QString keySection = QStringLiteral("openAIKeySettings");
 
     static constexpr qsizetype questionLimit = StudyChatClient::questionLimit;
 

@@ -1,5 +1,6 @@
 #include "chat/ChatEvidence.h"
 #include "chat/views/ChatEvidenceView.h"
+#include "support/widgets/Ink.h"
 #include "support/widgets/Screenshots.h"
 #include "views/ArabicLabel.h"
 #include "views/ViewStore.h"
@@ -35,24 +36,6 @@ struct QuoteGeometry {
     QRect quote;
     QRect excerpt;
 };
-
-// The ink of text in a region: the columns where a pixel differs from the
-// region's background (its first column at the far side from the text).
-std::pair<int, int> inkColumns(const QImage& image, const QRect& region, const QColor& background)
-{
-    int left = region.right() + 1;
-    int right = region.left() - 1;
-    for (int y = region.top(); y <= region.bottom(); ++y) {
-        for (int x = region.left(); x <= region.right(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (qAbs(pixel.lightness() - background.lightness()) > 60) {
-                left = qMin(left, x);
-                right = qMax(right, x);
-            }
-        }
-    }
-    return {left, right};
-}
 
 } // namespace
 
@@ -90,15 +73,17 @@ TEST_F(ViewStoreTest, EvidenceSheetScreenshots)
         // Both Arabic labels sit at the right edge in either language: their
         // ink ends near the right and leaves the left of a short line empty.
         const QRect quote = scaled(where.quote);
-        const auto [quoteLeft, quoteRight] = inkColumns(shot.image, quote, paper);
-        ASSERT_LE(quoteLeft, quoteRight) << "no quote drawn";
+        const auto quoteInk = inkColumns(shot.image, quote, paper);
+        ASSERT_TRUE(quoteInk) << "no quote drawn";
+        const auto [quoteLeft, quoteRight] = *quoteInk;
         EXPECT_LE(quote.right() - quoteRight, 6 * scale);
         EXPECT_GT(quoteLeft - quote.left(), quote.width() / 2);
 
         const QRect excerpt = scaled(where.excerpt);
         const QColor window = pixelAt(shot.image, QPoint(excerpt.left() + 1, excerpt.top() + 1));
-        const auto [excerptLeft, excerptRight] = inkColumns(shot.image, excerpt, window);
-        ASSERT_LE(excerptLeft, excerptRight) << "no excerpt drawn";
+        const auto excerptInk = inkColumns(shot.image, excerpt, window);
+        ASSERT_TRUE(excerptInk) << "no excerpt drawn";
+        const auto [excerptLeft, excerptRight] = *excerptInk;
         EXPECT_LE(excerpt.right() - excerptRight, 6 * scale);
     }
 }

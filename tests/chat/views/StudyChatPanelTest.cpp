@@ -15,6 +15,7 @@
 #include "support/widgets/Screenshots.h"
 #include "support/widgets/Readability.h"
 #include "views/InterfaceLanguage.h"
+#include "views/SettingsSections.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,29 +41,6 @@ namespace {
 
 const QString quenor = QStringLiteral("quenor");
 const QString lumask = QStringLiteral("lumask");
-
-// The leftmost and rightmost columns of the region that differ from its
-// top-left pixel; {-1, -1} when it is blank.
-std::pair<int, int> inkColumns(const QImage& image, const QRect& region)
-{
-    const QColor background = image.pixelColor(region.topLeft());
-    int left = -1;
-    int right = -1;
-    for (int x = region.left(); x <= region.right(); ++x) {
-        for (int y = region.top(); y <= region.bottom(); ++y) {
-            const QColor colour = image.pixelColor(x, y);
-            if (std::abs(colour.red() - background.red()) + std::abs(colour.green() - background.green())
-                    + std::abs(colour.blue() - background.blue())
-                > 90) {
-                if (left < 0)
-                    left = x;
-                right = x;
-                break;
-            }
-        }
-    }
-    return {left, right};
-}
 
 ChatEvidence evidence(const QString& id, const QString& title, qint64 page)
 {
@@ -548,8 +526,8 @@ TEST_F(StudyChatPanelTest, TheSettingsSheetOpensOnTheStudyChatSectionWithTheKey)
                     return part;
                 };
                 column->addWidget(section(above));
-                column->addWidget(section(260, StudyChatPanel::studyChatSection));
-                column->addWidget(section(180, StudyChatPanel::keySection));
+                column->addWidget(section(260, SettingsSections::studyChat));
+                column->addWidget(section(180, SettingsSections::key));
                 column->addWidget(section(1200));
                 return content;
             });
@@ -565,7 +543,7 @@ TEST_F(StudyChatPanelTest, TheSettingsSheetOpensOnTheStudyChatSectionWithTheKey)
             settle();
             auto* scroll = sheet->findChild<QScrollArea*>();
             QWidget* viewport = scroll->viewport();
-            for (const QString& name : {StudyChatPanel::studyChatSection, StudyChatPanel::keySection}) {
+            for (const QString& name : {SettingsSections::studyChat, SettingsSections::key}) {
                 auto* part = scroll->widget()->findChild<QWidget*>(name);
                 const QRect shown(part->mapTo(viewport, QPoint(0, 0)), part->size());
                 EXPECT_TRUE(viewport->rect().contains(shown)) << name.toStdString();
@@ -740,16 +718,18 @@ TEST_F(StudyChatPanelTest, ArabicTextIsRightAlignedWhileTheReadingPositionAndThe
         showPanel();
         QLabel* question = panel->turnViews().first()->questionLabel();
         const QImage image = question->grab().toImage();
-        const auto [left, right] = inkColumns(image, image.rect());
-        ASSERT_GE(left, 0);
+        const auto ink = inkColumns(image);
+        ASSERT_TRUE(ink);
+        const auto [left, right] = *ink;
         EXPECT_GT(right, image.width() - 8);
         EXPECT_GT(left, image.width() / 2);
 
         QLabel* position = panel->turnViews().first()->contextLabel();
         ASSERT_TRUE(store->passage()->chapterTitle.isRightToLeft()) << "the case needs a label that starts with Arabic";
         const QImage positionImage = position->grab().toImage();
-        const auto [positionLeft, positionRight] = inkColumns(positionImage, positionImage.rect());
-        ASSERT_GE(positionLeft, 0);
+        const auto positionInk = inkColumns(positionImage);
+        ASSERT_TRUE(positionInk);
+        const auto [positionLeft, positionRight] = *positionInk;
         if (language == AppLanguage::arabic)
             EXPECT_GT(positionRight, positionImage.width() - 8);
         else
@@ -776,8 +756,9 @@ TEST_F(StudyChatPanelTest, Screenshots)
     for (const Screenshot& shot : collapsed) {
         SCOPED_TRACE(shot.suffix().toStdString());
         // Below the divider, the header holds the toggle only: at its leading edge.
-        const auto [left, right] = inkColumns(shot.image, QRect(0, 4, shot.image.width(), shot.image.height() - 6));
-        ASSERT_GE(left, 0);
+        const auto ink = inkColumns(shot.image, QRect(0, 4, shot.image.width(), shot.image.height() - 6));
+        ASSERT_TRUE(ink);
+        const auto [left, right] = *ink;
         if (shot.language == AppLanguage::arabic)
             EXPECT_GT(left, shot.image.width() / 2);
         else
@@ -815,8 +796,9 @@ TEST_F(StudyChatPanelTest, Screenshots)
     for (const Screenshot& shot : citations) {
         SCOPED_TRACE(shot.suffix().toStdString());
         const QRect transcriptArea(0, 100, shot.image.width(), shot.image.height() - 250);
-        const auto [left, right] = inkColumns(shot.image, transcriptArea);
-        ASSERT_GE(left, 0);
+        const auto ink = inkColumns(shot.image, transcriptArea);
+        ASSERT_TRUE(ink);
+        const auto [left, right] = *ink;
         EXPECT_GE(left, 8);
         EXPECT_LE(right, shot.image.width() - 8);
     }

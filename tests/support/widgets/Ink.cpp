@@ -6,15 +6,18 @@
 
 #include <cmath>
 
-std::optional<std::pair<int, int>> inkColumns(const QImage& image)
+std::optional<std::pair<int, int>> inkColumns(const QImage& image) { return inkColumns(image, image.rect()); }
+
+std::optional<std::pair<int, int>> inkColumns(const QImage& image, const QRect& region, std::optional<QColor> background)
 {
-    if (image.isNull())
+    const QRect area = region & image.rect();
+    if (area.isEmpty())
         return std::nullopt;
-    const QColor background = image.pixelColor(0, 0);
+    const int paper = background.value_or(image.pixelColor(area.topLeft())).lightness();
     std::optional<std::pair<int, int>> columns;
-    for (int x = 0; x < image.width(); ++x) {
-        for (int y = 0; y < image.height(); ++y) {
-            if (std::abs(image.pixelColor(x, y).lightness() - background.lightness()) <= 50)
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (std::abs(image.pixelColor(x, y).lightness() - paper) <= 50)
                 continue;
             columns = columns ? std::pair(columns->first, x) : std::pair(x, x);
             break;
