@@ -45,6 +45,30 @@ TEST(PaneWeights, PanesShareTheWidthLeftByTheDividers)
     }
 }
 
+TEST(PaneWeights, NoPaneIsLaidOutBelowTheMinimumWhileTheRowHasRoom)
+{
+    const struct {
+        const char* name;
+        PaneWeights::Map weights;
+        QStringList ids;
+        int width;
+        QList<int> widths;
+        double pointsPerWeight;
+    } rows[] = {
+        // 898 px: lumask's share (43) and then brisken's (170) fall below 220.
+        {"small shares raised", {{quenor, 3}, {lumask, 0.2}}, {quenor, lumask, brisken}, 900, {458, 220, 220}, 458.0 / 3},
+        {"shares above it kept", {{quenor, 2}}, {quenor, lumask}, 901, {600, 300}, 300},
+        // Less than twice the minimum: both equally narrow.
+        {"no room for the minimum", {{quenor, 3}}, {quenor, lumask}, 301, {150, 150}, 50},
+    };
+    for (const auto& row : rows) {
+        const PaneWeights::Layout layout = PaneWeights::layOut(row.weights, row.ids, row.width, 220);
+        EXPECT_EQ(layout.widths, row.widths) << row.name;
+        EXPECT_DOUBLE_EQ(layout.pointsPerWeight, row.pointsPerWeight) << row.name;
+    }
+    EXPECT_EQ(PaneWeights::leastWidth(4), 4 * 220 + 3);
+}
+
 TEST(PaneWeights, ADragKeepsThePairsSumAndEachPaneAtLeastItsMinimum)
 {
     const struct {
@@ -181,6 +205,38 @@ TEST_F(PaneSplitTest, ADragMovesThePairLiveAndIsStoredWholeOnRelease)
     move(divider, -25);
     QTest::mouseRelease(divider, Qt::LeftButton, {}, QPoint(-25, 50));
     EXPECT_NEAR(storedWeights().value(quenor).toDouble(), 2 - 220.0 / 300 - 30.0 / 300, 1e-9);
+}
+
+// A drag to the stop, then a narrower window: the weights are kept, the panes
+// keep their minimum, and past what the split can hold the row scrolls.
+TEST_F(PaneSplitTest, ANarrowerSplitKeepsEveryPaneAtItsMinimumAndScrollsBeyond)
+{
+    const auto made = split({quenor, lumask, brisken}, 1600);
+    QWidget* divider = made->divider(0);
+    press(divider, 5);
+    move(divider, -2000);
+    QTest::mouseRelease(divider, Qt::LeftButton, {}, QPoint(-2000, 50));
+    EXPECT_EQ(made->pane(0)->width(), 220);
+    for (const int width : {900, 700, 500}) {
+        made->resize(width, 300);
+        int row = 2;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(made->pane(i)->width(), 220) << width;
+            row += made->pane(i)->width();
+        }
+        const QScrollBar* bar = made->sideScroll();
+        EXPECT_EQ(bar->isVisible(), row > width) << width;
+        if (row > width) {
+            EXPECT_EQ(bar->maximum(), row - width) << width;
+            EXPECT_EQ(made->pane(0)->height(), 300 - bar->height()) << "the bar covers no pane";
+        }
+    }
+    // Scrolled to its end, the last pane ends at the split's right edge.
+    made->sideScroll()->setValue(made->sideScroll()->maximum());
+    EXPECT_EQ(made->pane(2)->geometry().right(), made->width() - 1);
+    made->resize(1600, 300);
+    EXPECT_FALSE(made->sideScroll()->isVisible());
+    EXPECT_EQ(made->pane(0)->width(), 220) << "the dragged share comes back";
 }
 
 TEST_F(PaneSplitTest, ADoubleClickMakesThePairEqualAndStoresTheMap)
