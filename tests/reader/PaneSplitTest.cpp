@@ -30,6 +30,7 @@ TEST(PaneWeights, PanesShareTheWidthLeftByTheDividers)
         int width;
         QList<int> widths;
         double pointsPerWeight;
+        double minimum = 0;
     } rows[] = {
         // 898 / 3 = 299.33…: the edges round to 299 and 599 of 898.
         {"three equal panes", {}, {quenor, lumask, brisken}, 900, {299, 300, 299}, 898.0 / 3},
@@ -37,32 +38,15 @@ TEST(PaneWeights, PanesShareTheWidthLeftByTheDividers)
         {"by weight", {{quenor, 3}, {brisken, 0.5}}, {quenor, lumask}, 401, {300, 100}, 100},
         {"hidden panes weigh nothing here", {{brisken, 7}}, {quenor, lumask}, 201, {100, 100}, 100},
         {"no room left", {}, {quenor, lumask}, 0, {1, 0}, 0.5},
-    };
-    for (const auto& row : rows) {
-        const PaneWeights::Layout layout = PaneWeights::layOut(row.weights, row.ids, row.width);
-        EXPECT_EQ(layout.widths, row.widths) << row.name;
-        EXPECT_DOUBLE_EQ(layout.pointsPerWeight, row.pointsPerWeight) << row.name;
-    }
-}
-
-TEST(PaneWeights, NoPaneIsLaidOutBelowTheMinimumWhileTheRowHasRoom)
-{
-    const struct {
-        const char* name;
-        PaneWeights::Map weights;
-        QStringList ids;
-        int width;
-        QList<int> widths;
-        double pointsPerWeight;
-    } rows[] = {
         // 898 px: lumask's share (43) and then brisken's (170) fall below 220.
-        {"small shares raised", {{quenor, 3}, {lumask, 0.2}}, {quenor, lumask, brisken}, 900, {458, 220, 220}, 458.0 / 3},
-        {"shares above it kept", {{quenor, 2}}, {quenor, lumask}, 901, {600, 300}, 300},
+        {"small shares raised to the minimum", {{quenor, 3}, {lumask, 0.2}}, {quenor, lumask, brisken}, 900,
+         {458, 220, 220}, 458.0 / 3, 220},
+        {"shares above the minimum kept", {{quenor, 2}}, {quenor, lumask}, 901, {600, 300}, 300, 220},
         // Less than twice the minimum: both equally narrow.
-        {"no room for the minimum", {{quenor, 3}}, {quenor, lumask}, 301, {150, 150}, 50},
+        {"no room for the minimum", {{quenor, 3}}, {quenor, lumask}, 301, {150, 150}, 50, 220},
     };
     for (const auto& row : rows) {
-        const PaneWeights::Layout layout = PaneWeights::layOut(row.weights, row.ids, row.width, 220);
+        const PaneWeights::Layout layout = PaneWeights::layOut(row.weights, row.ids, row.width, row.minimum);
         EXPECT_EQ(layout.widths, row.widths) << row.name;
         EXPECT_DOUBLE_EQ(layout.pointsPerWeight, row.pointsPerWeight) << row.name;
     }
