@@ -96,7 +96,11 @@ TEST_F(ReaderScreenshots, FourPanes)
             for (const CommentaryUnitRow* row : pane->rows()) {
                 const ReadingTextView& text = *row->text()->textView();
                 const std::unique_ptr<QTextDocument> laid = readerRuns::layOutCopy(text);
-                EXPECT_GE(text.viewport()->height(), int(std::ceil(laid->size().height()))) << row->unitID();
+                const int bottom = int(std::ceil(laid->size().height()));
+                EXPECT_GE(text.viewport()->height(), bottom) << row->unitID();
+                // Its last line not cut off by the entry or the row around it.
+                for (const QWidget* holder : {static_cast<const QWidget*>(row->text()), static_cast<const QWidget*>(row)})
+                    EXPECT_LE(text.viewport()->mapTo(holder, QPoint(0, bottom)).y(), holder->height()) << row->unitID();
             }
         return view;
     }, {1280, 800});
