@@ -11,6 +11,8 @@
 #include "state/ReaderPreferences.h"
 #include "state/SearchScope.h"
 #include "state/StudyStore.h"
+#include "views/ElidedButton.h"
+#include "views/ElidedLabel.h"
 #include "views/Layouts.h"
 #include "views/ReferenceCaption.h"
 #include "views/TextStyles.h"
@@ -234,7 +236,7 @@ QWidget* CommentaryPane::makeEmptyState(QWidget* parent)
     label->setObjectName(QStringLiteral("emptyMessage"));
     layout->addWidget(label);
 
-    auto* search = new QPushButton(L(QStringLiteral("Search the Commentaries")), empty);
+    auto* search = new ElidedButton(L(QStringLiteral("Search the Commentaries")), empty);
     search->setObjectName(QStringLiteral("searchCommentaries"));
     search->setAutoDefault(false);
     TextStyles::apply(search, TextStyle::callout);
@@ -255,7 +257,7 @@ QWidget* CommentaryPane::makeEmptyState(QWidget* parent)
     });
     layout->addWidget(search, 0, Qt::AlignLeading);
 
-    auto* browse = new QPushButton(L(QStringLiteral("Browse from first page")), empty);
+    auto* browse = new ElidedButton(L(QStringLiteral("Browse from first page")), empty);
     browse->setObjectName(QStringLiteral("browseFromFirstPage"));
     browse->setAutoDefault(false);
     TextStyles::apply(browse, TextStyle::callout);
@@ -285,11 +287,14 @@ CommentaryUnitRow* CommentaryPane::makeRow(const Commentary& unit, QWidget* pare
         QWidget* reference = SourceLabels::reference(m_store, unit.sourceID, unit.citation(), header);
         reference->setObjectName(QStringLiteral("reference"));
         row->addWidget(reference, 0, Qt::AlignVCenter);
-        row->addStretch(1);
-        QLabel* status = plainTextLabel(L(LinkStatus::label(unit)), header);
+        auto* status = new ElidedLabel(L(LinkStatus::label(unit)), header);
         status->setObjectName(QStringLiteral("linkStatus"));
+        // It takes the flexible space itself, its text at the trailing side.
+        status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         TextStyles::apply(status, TextStyle::caption2, true);
-        row->addWidget(status, 0, Qt::AlignVCenter);
+        // The reference never gives up its volume:page; the status gives way
+        // to the information symbol.
+        row->addWidget(status, 1, Qt::AlignVCenter);
         const std::optional<BookSource> source = m_store.source(unit.sourceID);
         auto* info = new LinkInfoButton(unit, source ? source->url : std::nullopt, m_model.fontName, header);
         info->setObjectName(QStringLiteral("linkInfo"));

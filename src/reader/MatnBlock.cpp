@@ -1,6 +1,7 @@
 #include "reader/MatnBlock.h"
 
 #include "reader/EntryText.h"
+#include "reader/ReadingTextView.h"
 #include "reader/ReaderState.h"
 #include "reader/SourceLabels.h"
 #include "reader/ReadingActionDispatcher.h"
@@ -15,7 +16,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -95,6 +100,25 @@ void MatnBlock::setPassage(const Passage& passage)
     // not the old one with the new text in its middle.
     if (isVisible())
         layOutUpwardNow(m_matn);
+}
+
+int MatnBlock::firstLinesHeight(int lines) const
+{
+    const ReadingTextView* view = m_matn->textView();
+    const QTextDocument* document = view->document();
+    // Its lines exist once it has been laid out to its size.
+    document->documentLayout()->documentSize();
+    int bottom = 0;
+    int seen = 0;
+    for (QTextBlock block = document->firstBlock(); block.isValid() && seen < lines; block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const QPointF origin = document->documentLayout()->blockBoundingRect(block).topLeft();
+        for (int i = 0; i < layout->lineCount() && seen < lines; ++i, ++seen)
+            bottom = int(std::ceil(origin.y() + layout->lineAt(i).rect().bottom()));
+    }
+    if (seen < lines)
+        return height();
+    return std::min(height(), view->viewport()->mapTo(this, QPoint(0, bottom)).y());
 }
 
 void MatnBlock::setMaximumContentWidth(int width) { m_centred->setMaximumContentWidth(width); }

@@ -54,6 +54,10 @@ public:
     QWidget* reference() const { return m_reference; }
     // The padded content, at most the maximum width.
     QWidget* content() const { return m_content; }
+    // How much of the block, from its top, shows the heading, the note and
+    // the matn's first `lines` lines as they are laid out now (the whole
+    // block when the matn has no more).
+    int firstLinesHeight(int lines) const;
 
 private:
     void follow();

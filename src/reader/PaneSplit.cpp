@@ -4,8 +4,10 @@
 #include "settings/AppLanguage.h"
 #include "settings/Defaults.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <cmath>
 
@@ -79,7 +81,8 @@ private:
 
 PaneSplit::PaneSplit(Defaults& defaults, QStringList ids, const Content& content, QWidget* parent)
     : QWidget(parent), m_defaults(defaults), m_ids(std::move(ids)),
-      m_weights(PaneWeights::read(defaults.value(PaneWeights::key))), m_liveResize(new LiveResize(*this))
+      m_weights(PaneWeights::read(defaults.value(PaneWeights::key))), m_sideScroll(new QScrollBar(Qt::Horizontal, this)),
+      m_liveResize(new LiveResize(*this))
 {
     // The panes keep their order in both languages; only their insides mirror.
     setLayoutDirection(Qt::LeftToRight);
@@ -93,6 +96,8 @@ PaneSplit::PaneSplit(Defaults& defaults, QStringList ids, const Content& content
     }
     for (qsizetype i = 0; i + 1 < m_ids.size(); ++i)
         m_dividers.append(new PaneDivider(*this, i));
+    m_sideScroll->hide();
+    connect(m_sideScroll, &QScrollBar::valueChanged, this, &PaneSplit::relayout);
     relayout();
 }
 
@@ -115,16 +120,39 @@ QSize PaneSplit::minimumSizeHint() const { return {int(m_ids.size()) * 2 - 1, 0}
 
 void PaneSplit::resizeEvent(QResizeEvent*) { relayout(); }
 
+void PaneSplit::wheelEvent(QWheelEvent* event)
+{
+    // A sideways turn over a pane, which scrolls only up and down, moves the row.
+    if (m_sideScroll->isVisible())
+        QApplication::sendEvent(m_sideScroll, event);
+    else
+        QWidget::wheelEvent(event);
+}
+
 void PaneSplit::relayout()
 {
-    m_layout = PaneWeights::layOut(m_weights, m_ids, width());
-    int x = 0;
+    const int least = PaneWeights::leastWidth(m_ids.size());
+    const int rowWidth = std::max(width(), least);
+    const bool scrolls = rowWidth > width();
+    const int barHeight = scrolls ? m_sideScroll->sizeHint().height() : 0;
+    if (scrolls) {
+        const QSignalBlocker quiet(m_sideScroll);
+        m_sideScroll->setRange(0, rowWidth - width());
+        m_sideScroll->setPageStep(width());
+        m_sideScroll->setSingleStep(20);
+        m_sideScroll->setGeometry(0, height() - barHeight, width(), barHeight);
+        m_sideScroll->raise();
+    }
+    m_sideScroll->setVisible(scrolls);
+    const int paneHeight = std::max(0, height() - barHeight);
+    m_layout = PaneWeights::layOut(m_weights, m_ids, rowWidth, PaneWeights::minimumWidth);
+    int x = scrolls ? -m_sideScroll->value() : 0;
     for (qsizetype i = 0; i < m_panes.size(); ++i) {
         const int paneWidth = m_layout.widths.value(i);
-        m_panes[i]->setGeometry(x, 0, paneWidth, height());
+        m_panes[i]->setGeometry(x, 0, paneWidth, paneHeight);
         x += paneWidth;
         if (i < m_dividers.size()) {
-            m_dividers[i]->setGeometry(x - grabReach, 0, 2 * grabReach + 1, height());
+            m_dividers[i]->setGeometry(x - grabReach, 0, 2 * grabReach + 1, paneHeight);
             m_dividers[i]->raise();
             x += 1;
         }

@@ -14,11 +14,15 @@
 class Defaults;
 class LiveResize;
 class PaneDivider;
+class QScrollBar;
 
 // The pinned panes side by side, always in id order from left to right; the
 // inside of each pane follows the interface language. The width is shared by
 // the stored weights, and the divider between two neighbours moves their share
-// (written on release) or, double-clicked, makes them equal.
+// (written on release) or, double-clicked, makes them equal. No pane is
+// narrower than the minimum: where the row has no room for all of them at it,
+// the panes keep it and the row scrolls sideways under a bar of its own, so
+// the split never forces its width on the window.
 class PaneSplit : public QWidget {
     Q_OBJECT
 public:
@@ -35,12 +39,15 @@ public:
     // A divider drag in progress: texts out of sight catch up when it pauses.
     LiveResize& liveResize() const { return *m_liveResize; }
     double pointsPerWeight() const { return m_layout.pointsPerWeight; }
+    // Shown only while the panes at their minimum are wider than the split.
+    QScrollBar* sideScroll() const { return m_sideScroll; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     friend class PaneDivider;
@@ -56,6 +63,7 @@ private:
     QList<PaneDivider*> m_dividers;
     PaneWeights::Map m_weights;
     PaneWeights::Layout m_layout;
+    QScrollBar* m_sideScroll;
     // The two weights around the divider being dragged, as the drag began.
     std::optional<std::pair<double, double>> m_dragStart;
     LiveResize* m_liveResize;

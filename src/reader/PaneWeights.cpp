@@ -51,26 +51,57 @@ QVariant stored(const Map& weights)
 
 double weight(const Map& weights, const QString& id) { return weights.value(id, 1.0); }
 
-Layout layOut(const Map& weights, const QStringList& ids, int width)
+Layout layOut(const Map& weights, const QStringList& ids, int width, double minimum)
 {
     Layout layout;
     const qsizetype count = ids.size();
     if (count == 0)
         return layout;
-    double sum = 0;
-    for (const QString& id : ids)
-        sum += weight(weights, id);
     const int available = std::max(width - int(count - 1), 1);
-    layout.pointsPerWeight = available / sum;
+    const double floor = std::min(minimum, double(available) / double(count));
+    // Panes held at the floor, found until the shares of the rest all clear it.
+    QList<bool> held(count, false);
+    double free = 0;
+    double rest = available;
+    for (bool changed = true; changed;) {
+        changed = false;
+        free = 0;
+        rest = available;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (held[i])
+                rest -= floor;
+            else
+                free += weight(weights, ids[i]);
+        }
+        for (qsizetype i = 0; i < count; ++i) {
+            if (!held[i] && weight(weights, ids[i]) * rest / free < floor) {
+                held[i] = true;
+                changed = true;
+            }
+        }
+    }
+    if (free > 0) {
+        layout.pointsPerWeight = rest / free;
+    } else {
+        double sum = 0;
+        for (const QString& id : ids)
+            sum += weight(weights, id);
+        layout.pointsPerWeight = available / sum;
+    }
     double running = 0;
     int edge = 0;
-    for (const QString& id : ids) {
-        running += weight(weights, id);
-        const int next = int(std::lround(running * layout.pointsPerWeight));
+    for (qsizetype i = 0; i < count; ++i) {
+        running += held[i] ? floor : weight(weights, ids[i]) * layout.pointsPerWeight;
+        const int next = int(std::lround(running));
         layout.widths.append(next - edge);
         edge = next;
     }
     return layout;
+}
+
+int leastWidth(qsizetype count, double minimum)
+{
+    return count == 0 ? 0 : int(std::ceil(double(count) * minimum)) + int(count - 1);
 }
 
 double draggedLeft(double left, double right, double moved, double pointsPerWeight)

@@ -31,9 +31,17 @@ struct Layout {
     double pointsPerWeight = 0;
 };
 
-// Splits `width` among the panes by weight. The edges are rounded from their
-// running sums, so the panes always fill exactly what the dividers leave.
-Layout layOut(const Map& weights, const QStringList& ids, int width);
+// Splits `width` among the panes by weight, none narrower than `minimum`
+// while the width has room for that (else all equally narrow): a pane whose
+// share falls below it gets the minimum, the others share the rest by weight.
+// The weights themselves are kept, so a wider window gives the shares back.
+// The edges are rounded from their running sums, so the panes always fill
+// exactly what the dividers leave. `pointsPerWeight` is what one unit of
+// weight takes among the panes above the minimum.
+Layout layOut(const Map& weights, const QStringList& ids, int width, double minimum = 0);
+
+// The narrowest row that gives `count` panes `minimum` each, dividers included.
+int leastWidth(qsizetype count, double minimum = minimumWidth);
 
 // The left weight after moving the divider `moved` pixels to the right from
 // where a drag between weights `left` and `right` began; the pair keeps its sum.

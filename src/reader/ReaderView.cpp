@@ -18,9 +18,11 @@
 #include "reader/ReadingPositionTracker.h"
 #include "reader/SourcePicker.h"
 #include "reader/Tone.h"
+#include "chat/StudyChatStore.h"
 #include "state/AnnotationStore.h"
 #include "state/ReaderPreferences.h"
 #include "state/StudyStore.h"
+#include "views/ArabicLabel.h"
 #include "views/InterfaceLanguage.h"
 #include "views/Layouts.h"
 #include "views/TextStyles.h"
@@ -43,6 +45,15 @@ namespace {
 // the chat panel's included, and the matn block never less than this share of
 // what the panel leaves: past them the matn block scrolls.
 constexpr double paneShare = 1.0 / 3.0;
+// The matn lines that stay in sight beside the expanded chat panel, and the
+// commentary lines under each pane's header: the passage asked about must
+// still be read while the question is typed.
+constexpr int matnLinesKept = 2;
+constexpr int paneLinesKept = 3;
+// Below this the expanded panel has no room for its composer and a turn.
+constexpr int leastChatHeight = 160;
+// A unit row's padding above its header and the gap under it.
+constexpr int rowTop = 20 + 12;
 
 } // namespace
 
@@ -55,6 +66,11 @@ QString positionLabel(const Passage& passage, const std::optional<LibraryStatist
 }
 
 int chatExpandedHeight(int readingHeight) { return int(std::min(std::max(0.55 * readingHeight, 180.0), 420.0)); }
+
+int fittedChatHeight(int readingHeight, int kept)
+{
+    return std::min(chatExpandedHeight(readingHeight), std::max(leastChatHeight, readingHeight - kept));
+}
 
 ReaderView::ReaderView(StudyStore& store, Defaults& defaults, ReaderFactories factories, QWidget* parent)
     : QWidget(parent)
@@ -322,11 +338,14 @@ void ReaderView::placeWide()
     // Yet the passage itself stays in sight beside the expanded panel.
     const int panes = std::min(int(std::ceil(m_reading->height() * paneShare)),
                                int(std::floor((height - 1) * (1.0 - paneShare))));
-    const int cap = std::max(0, height - 1 - panes);
+    // The passage's first lines stay in sight whatever the panes' share.
+    const int cap = std::max({0, height - 1 - panes, std::min(matnLeastHeight(), height - 1)});
     const int matnHeight = std::max(0, std::min(ideal, cap));
     m_matnPaper->setGeometry(0, 0, width, matnHeight);
     m_wideDivider->setGeometry(0, matnHeight, width, 1);
     m_split->setGeometry(0, matnHeight + 1, width, std::max(0, height - matnHeight - 1));
+    // The matn's lines and the panes' rows may have moved: the chat takes what they leave.
+    followChat();
 }
 
 void ReaderView::placePicker()
@@ -366,6 +385,26 @@ void ReaderView::resizeEvent(QResizeEvent* event)
     followChat();
 }
 
+int ReaderView::matnLeastHeight() const
+{
+    return m_matn ? m_matn->firstLinesHeight(matnLinesKept) : 0;
+}
+
+int ReaderView::paneLeastHeight() const
+{
+    if (!m_split || m_split->ids().isEmpty())
+        return 0;
+    const ReaderConfiguration configuration = m_store.preferences()->configuration();
+    const QFontMetrics text(ArabicLines::font(configuration.fontName, configuration.commentarySize));
+    const int line = text.lineSpacing() + int(std::ceil(configuration.lineSpacing));
+    int header = 0;
+    for (const PaneHeader* pane : m_split->findChildren<PaneHeader*>())
+        header = std::max(header, pane->sizeHint().height());
+    const int caption = configuration.showReferences ? QFontMetrics(TextStyles::font(TextStyle::caption)).height() : 0;
+    const int side = m_split->sideScroll()->isVisibleTo(m_split) ? m_split->sideScroll()->height() : 0;
+    return header + 1 + rowTop + caption + paneLinesKept * line + side;
+}
+
 void ReaderView::followChat()
 {
     if (!m_chat.widget)
@@ -373,8 +412,27 @@ void ReaderView::followChat()
     const QStringList panes = m_state->panes();
     if (m_chat.setPanes)
         m_chat.setPanes(m_wide ? panes : QStringList{panes.constFirst()});
-    if (m_chat.setExpandedHeight)
-        m_chat.setExpandedHeight(chatExpandedHeight(m_reading->height()));
+    if (!m_chat.setExpandedHeight)
+        return;
+    if (!m_chatExpanded) {
+        m_chatExpanded = chatExpandedHeight(m_reading->height());
+        m_chat.setExpandedHeight(*m_chatExpanded);
+    }
+    // What the panel takes besides its expanded part: its header bar. A
+    // panel without a layout of its own is as high as it is made.
+    const QSize hint = m_chat.widget->sizeHint();
+    const bool expanded = !hint.isValid() || (m_store.chat() && m_store.chat()->expanded());
+    const int bar = (hint.isValid() ? hint.height() : m_chat.widget->minimumHeight()) - (expanded ? *m_chatExpanded : 0);
+    // Side by side, the matn's first lines and a few lines of each pane stay
+    // above the panel; the narrow column scrolls them into view instead.
+    const int kept = m_wide ? bar + (m_errorLine->isVisible() ? m_errorLine->height() : 0) + matnLeastHeight() + 1 +
+                                  paneLeastHeight()
+                            : 0;
+    const int height = fittedChatHeight(m_reading->height(), kept);
+    if (m_chatExpanded == height)
+        return;
+    m_chatExpanded = height;
+    m_chat.setExpandedHeight(height);
 }
 
 void ReaderView::followError()

@@ -54,6 +54,9 @@ QString positionLabel(const Passage& passage, const std::optional<LibraryStatist
 
 // The chat panel's expanded height in a reading area of this height.
 int chatExpandedHeight(int readingHeight);
+// That height lowered so that `kept` pixels of the area stay for the text
+// asked about, yet never below the least the panel needs.
+int fittedChatHeight(int readingHeight, int kept);
 
 // The reading screen: the open passage of the matn above its pinned
 // commentary panes. From 640 px wide the panes lie side by side under the
@@ -109,6 +112,10 @@ private:
     void placeWide();
     void placePicker();
     void followChat();
+    // Side by side, with the chat expanded: the height that shows the matn's
+    // first lines, and that a pane needs for its header and a few lines.
+    int matnLeastHeight() const;
+    int paneLeastHeight() const;
     void followError();
     void followWord();
     void followDraft();
@@ -126,6 +133,8 @@ private:
     QLabel* m_errorLine;
     QPointer<QWidget> m_body;
     ChatPanelHandle m_chat;
+    // The expanded height last given to the panel.
+    std::optional<int> m_chatExpanded;
     bool m_wide = true;
     // The shown passage's id; a new one starts every scroll area at its top.
     std::optional<qint64> m_shownPassage;

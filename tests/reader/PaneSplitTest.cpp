@@ -33,6 +33,7 @@ TEST(PaneWeights, PanesShareTheWidthLeftByTheDividers)
         int width;
         QList<int> widths;
         double pointsPerWeight;
+        double minimum = 0;
     } rows[] = {
         // 898 / 3 = 299.33…: the edges round to 299 and 599 of 898.
         {"three equal panes", {}, {quenor, lumask, brisken}, 900, {299, 300, 299}, 898.0 / 3},
@@ -40,12 +41,19 @@ TEST(PaneWeights, PanesShareTheWidthLeftByTheDividers)
         {"by weight", {{quenor, 3}, {brisken, 0.5}}, {quenor, lumask}, 401, {300, 100}, 100},
         {"hidden panes weigh nothing here", {{brisken, 7}}, {quenor, lumask}, 201, {100, 100}, 100},
         {"no room left", {}, {quenor, lumask}, 0, {1, 0}, 0.5},
+        // 898 px: lumask's share (43) and then brisken's (170) fall below 220.
+        {"small shares raised to the minimum", {{quenor, 3}, {lumask, 0.2}}, {quenor, lumask, brisken}, 900,
+         {458, 220, 220}, 458.0 / 3, 220},
+        {"shares above the minimum kept", {{quenor, 2}}, {quenor, lumask}, 901, {600, 300}, 300, 220},
+        // Less than twice the minimum: both equally narrow.
+        {"no room for the minimum", {{quenor, 3}}, {quenor, lumask}, 301, {150, 150}, 50, 220},
     };
     for (const auto& row : rows) {
-        const PaneWeights::Layout layout = PaneWeights::layOut(row.weights, row.ids, row.width);
+        const PaneWeights::Layout layout = PaneWeights::layOut(row.weights, row.ids, row.width, row.minimum);
         EXPECT_EQ(layout.widths, row.widths) << row.name;
         EXPECT_DOUBLE_EQ(layout.pointsPerWeight, row.pointsPerWeight) << row.name;
     }
+    EXPECT_EQ(PaneWeights::leastWidth(4), 4 * 220 + 3);
 }
 
 TEST(PaneWeights, ADragKeepsThePairsSumAndEachPaneAtLeastItsMinimum)
@@ -184,6 +192,38 @@ TEST_F(PaneSplitTest, ADragMovesThePairLiveAndIsStoredWholeOnRelease)
     move(divider, -25);
     QTest::mouseRelease(divider, Qt::LeftButton, {}, QPoint(-25, 50));
     EXPECT_NEAR(storedWeights().value(quenor).toDouble(), 2 - 220.0 / 300 - 30.0 / 300, 1e-9);
+}
+
+// A drag to the stop, then a narrower window: the weights are kept, the panes
+// keep their minimum, and past what the split can hold the row scrolls.
+TEST_F(PaneSplitTest, ANarrowerSplitKeepsEveryPaneAtItsMinimumAndScrollsBeyond)
+{
+    const auto made = split({quenor, lumask, brisken}, 1600);
+    QWidget* divider = made->divider(0);
+    press(divider, 5);
+    move(divider, -2000);
+    QTest::mouseRelease(divider, Qt::LeftButton, {}, QPoint(-2000, 50));
+    EXPECT_EQ(made->pane(0)->width(), 220);
+    for (const int width : {900, 700, 500}) {
+        made->resize(width, 300);
+        int row = 2;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(made->pane(i)->width(), 220) << width;
+            row += made->pane(i)->width();
+        }
+        const QScrollBar* bar = made->sideScroll();
+        EXPECT_EQ(bar->isVisible(), row > width) << width;
+        if (row > width) {
+            EXPECT_EQ(bar->maximum(), row - width) << width;
+            EXPECT_EQ(made->pane(0)->height(), 300 - bar->height()) << "the bar covers no pane";
+        }
+    }
+    // Scrolled to its end, the last pane ends at the split's right edge.
+    made->sideScroll()->setValue(made->sideScroll()->maximum());
+    EXPECT_EQ(made->pane(2)->geometry().right(), made->width() - 1);
+    made->resize(1600, 300);
+    EXPECT_FALSE(made->sideScroll()->isVisible());
+    EXPECT_EQ(made->pane(0)->width(), 220) << "the dragged share comes back";
 }
 
 TEST_F(PaneSplitTest, ADoubleClickMakesThePairEqualAndStoresTheMap)

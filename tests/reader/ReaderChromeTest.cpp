@@ -3,7 +3,6 @@
 #include "reader/CommentaryUnitRow.h"
 #include "reader/EntryText.h"
 #include "reader/MatnBlock.h"
-#include "reader/NoteAnchor.h"
 #include "reader/NoteBox.h"
 #include "reader/PaneHeader.h"
 #include "reader/PaneList.h"
@@ -16,6 +15,7 @@
 #include "support/SampleLibraryStore.h"
 #include "support/widgets/Ink.h"
 #include "support/widgets/Screenshots.h"
+#include "support/widgets/TextPlacement.h"
 #include "views/ReferenceCaption.h"
 
 #include <QApplication>
@@ -32,7 +32,6 @@
 
 namespace {
 
-const QChar ellipsis(0x2026);
 const QStringList allPanes{QStringLiteral("quenor"), QStringLiteral("lumask"), QStringLiteral("brisken"),
                            QStringLiteral("orvatt")};
 
@@ -60,14 +59,17 @@ void annotate(ReadingTextView& text, int from, int to)
     settle();
 }
 
-// Whether a shortened text kept the beginning of the whole and lost its end.
-bool cutAtItsEnd(const QString& shown, const QString& whole)
+// Where the words between two positions stand in the text's viewport, from
+// the text's own caret rectangles at each of their positions.
+QRect wordsRect(const QTextEdit& text, int from, int to)
 {
-    const qsizetype cut = shown.indexOf(ellipsis);
-    QString kept = shown.left(cut);
-    for (const char16_t mark : {u'\u200D', u'\u200E', u'\u200F'})
-        kept.remove(QChar(mark));
-    return cut >= 0 && whole.startsWith(kept);
+    QRect words;
+    QTextCursor caret(text.document());
+    for (int position = from; position <= to; ++position) {
+        caret.setPosition(position);
+        words |= text.cursorRect(caret);
+    }
+    return words;
 }
 
 // The reader over the shipped sample library at a passage with a unit in
@@ -200,7 +202,7 @@ TEST_F(ReaderChrome, TheNoteEditorOpensBesideTheSelectedWords)
                 const NoteBox* box = view->noteBox();
                 ASSERT_NE(box, nullptr);
                 ASSERT_TRUE(box->anchor().has_value());
-                const QRect chosen = NoteAnchor::rangeRect(*text, 4, 14);
+                const QRect chosen = wordsRect(*text, 4, 14);
                 const QRect onReader(text->viewport()->mapTo(view.get(), chosen.topLeft()), chosen.size());
                 const QRect placed = box->geometry();
                 EXPECT_TRUE(view->rect().contains(placed));
@@ -215,17 +217,37 @@ TEST_F(ReaderChrome, TheNoteEditorOpensBesideTheSelectedWords)
     }
 }
 
+// As drawn: the box over the reader, beside the words it is for, which stay in sight.
 TEST_F(ReaderChrome, NoteEditorScreenshots)
 {
     const QSize size(1280, 800);
+    QList<std::pair<QRect, QRect>> placed;
     const QList<Screenshot> shots = takeScreenshots(QStringLiteral("note-editor-anchored"), [&] {
         auto view = reader(2, size);
         const CommentaryPane* pane = view->findChildren<CommentaryPane*>().constFirst();
         ReadingTextView* text = pane->rows().constFirst()->text()->textView();
         annotate(*text, 20, 34);
+        const QRect words = wordsRect(*text, 20, 34);
+        EXPECT_TRUE(view->noteBox());
+        if (view->noteBox())
+            placed.append({QRect(text->viewport()->mapTo(view.get(), words.topLeft()), words.size()),
+                           view->noteBox()->geometry()});
         return std::unique_ptr<QWidget>(view.release());
     }, size);
     ASSERT_EQ(shots.size(), 4);
+    ASSERT_EQ(placed.size(), 4);
+    for (qsizetype i = 0; i < shots.size(); ++i) {
+        const Screenshot& shot = shots[i];
+        const auto& [words, box] = placed[i];
+        SCOPED_TRACE(shot.suffix().toStdString());
+        EXPECT_TRUE(QRect(QPoint(), size).contains(box));
+        EXPECT_FALSE(box.intersects(words));
+        // The words are drawn, not hidden under the box, and the box is not the pane's paper.
+        const QImage drawn = shot.image.copy(QRect(words.topLeft() * shot.image.devicePixelRatio(),
+                                                   words.size() * shot.image.devicePixelRatio()));
+        EXPECT_TRUE(inkColumns(drawn).has_value());
+        EXPECT_NE(pixelAt(shot.image, box.center()).rgb(), Tones::paperA.resolve(shot.dark).rgb());
+    }
 }
 
 // Library and user text stands by its own script in either interface (an
@@ -310,17 +332,4 @@ TEST_F(ReaderChrome, NarrowPapersReachTheScrollBarStrip)
         EXPECT_EQ(drawn.pixelColor(QPoint(x, paneBottom) * ratio).rgb(), Tones::paperA.resolve(dark).rgb());
     }
     QApplication::setPalette(AppAppearances::lightPalette());
-}
-
-// Four panes at the narrowest, a middling and a wide window, to be looked at
-// for the headers and captions.
-TEST_F(ReaderChrome, FourPanesAtThreeWidthsScreenshots)
-{
-    for (const int width : {900, 1280, 1600}) {
-        const QSize size(width, 800);
-        const QList<Screenshot> shots = takeScreenshots(QStringLiteral("reader-chrome-four-panes-%1").arg(width),
-                                                        [&] { return std::unique_ptr<QWidget>(reader(4, size).release()); },
-                                                        size);
-        ASSERT_EQ(shots.size(), 4);
-    }
 }

@@ -1,3 +1,5 @@
+#include "RandomReader.h"
+
 #include "reader/CommentaryPane.h"
 #include "reader/CommentaryUnitRow.h"
 #include "reader/EntryText.h"
@@ -11,6 +13,8 @@
 #include "support/widgets/Screenshots.h"
 
 #include <QCoreApplication>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -86,10 +90,18 @@ TEST_F(ReaderScreenshots, FourPanes)
         view->show();
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();
-        // Every unit whole in its pane, however narrow.
+        // Every unit whole in its pane, however narrow: as tall as its text
+        // laid out anew at the width it is shown at.
         for (const CommentaryPane* pane : view->findChildren<CommentaryPane*>())
-            for (const CommentaryUnitRow* row : pane->rows())
-                EXPECT_GE(row->text()->height(), row->text()->heightForWidth(row->text()->width())) << row->unitID();
+            for (const CommentaryUnitRow* row : pane->rows()) {
+                const ReadingTextView& text = *row->text()->textView();
+                const std::unique_ptr<QTextDocument> laid = readerRuns::layOutCopy(text);
+                const int bottom = int(std::ceil(laid->size().height()));
+                EXPECT_GE(text.viewport()->height(), bottom) << row->unitID();
+                // Its last line not cut off by the entry or the row around it.
+                for (const QWidget* holder : {static_cast<const QWidget*>(row->text()), static_cast<const QWidget*>(row)})
+                    EXPECT_LE(text.viewport()->mapTo(holder, QPoint(0, bottom)).y(), holder->height()) << row->unitID();
+            }
         return view;
     }, {1280, 800});
     // The first and the last pane's paper along the bottom.

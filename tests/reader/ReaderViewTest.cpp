@@ -12,6 +12,7 @@
 #include "reader/ReaderState.h"
 #include "reader/ReaderToolBar.h"
 #include "reader/ReaderView.h"
+#include "reader/ReadingTextView.h"
 #include "state/AnnotationStore.h"
 #include "state/ReaderPreferences.h"
 #include "views/ArabicLabel.h"
@@ -23,8 +24,12 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -246,20 +251,34 @@ TEST_F(ReaderViewTest, WithTheChatExpandedThePanesAndTheMatnBothKeepAShare)
     };
     library->matn[0].text = longText(80);
     openPassage(library->matn[0]);
-    for (const int height : {762, 1000}) {
+    for (const int height : {620, 762, 1000, 1400}) {
         ReaderView reader(*store, defaults, factories);
         reader.resize(1280, height);
         reader.show();
         settle();
-        ASSERT_EQ(reader.chatPanel()->height(), header + chatExpandedHeight(height));
+        const int chat = reader.chatPanel()->height() - header;
+        // Never more than the panel's own share, never less than room for its composer.
+        EXPECT_LE(chat, chatExpandedHeight(height)) << height;
+        EXPECT_GE(chat, 160) << height;
+        // The matn's first two lines in sight, laid out apart at their width.
+        const ReadingTextView& matn = *reader.matnBlock()->matn()->textView();
+        std::unique_ptr<QTextDocument> copy(matn.document()->clone());
+        copy->setTextWidth(matn.viewport()->width());
+        copy->size();
+        const QTextLayout* lines = copy->firstBlock().layout();
+        ASSERT_GE(lines->lineCount(), 2);
+        const int secondLine = int(std::ceil(lines->lineAt(1).rect().bottom()));
+        const int shown = matn.viewport()->mapTo(reader.matnArea()->viewport(), QPoint(0, secondLine)).y();
+        EXPECT_LE(shown, reader.matnArea()->viewport()->height()) << height;
+        // The panes keep their header and a few lines of commentary.
         const int panes = reader.split()->height();
-        const int above = height - reader.chatPanel()->height();
-        // A third of the whole area, unless that would leave the passage less
-        // than a third of what the panel leaves.
-        EXPECT_GE(panes, std::min(height / 3, (above - 1) * 2 / 3)) << height;
-        // The matn takes the rest, scrolling, and nothing else takes any.
-        EXPECT_GE(reader.matnArea()->height(), (above - 1) / 3) << height;
+        EXPECT_GE(panes, 150) << height;
+        // Nothing else takes any height.
         EXPECT_EQ(reader.matnArea()->height() + 1 + panes + reader.chatPanel()->height(), height) << height;
+        // With room to spare the panel has its whole share.
+        if (height >= 1000) {
+            EXPECT_EQ(chat, 420);
+        }
     }
 }
 

@@ -19,3 +19,12 @@ QList<qreal> caretPositions(const QString& line, const QFont& font, Qt::LayoutDi
         positions.append(laidOut.cursorToX(i));
     return positions;
 }
+
+bool cutAtItsEnd(const QString& shown, const QString& whole)
+{
+    const qsizetype cut = shown.indexOf(QChar(0x2026));
+    QString kept = shown.left(cut);
+    for (const char16_t mark : {u'\u200D', u'\u200E', u'\u200F'})
+        kept.remove(QChar(mark));
+    return cut >= 0 && whole.startsWith(kept);
+}

@@ -9,3 +9,7 @@
 // the x of the caret before it. Tells whether bidi ordering kept a run in the
 // order a reader expects.
 QList<qreal> caretPositions(const QString& line, const QFont& font, Qt::LayoutDirection direction);
+
+// Whether a text shortened for its room kept the beginning of the whole and
+// gave up its end to "…" (the direction marks around a cut are not counted).
+bool cutAtItsEnd(const QString& shown, const QString& whole);
