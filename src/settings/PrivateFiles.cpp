@@ -47,8 +47,10 @@ bool makeOwnerOnly(const QString& path)
     struct stat info {};
     if (::lstat(name.constData(), &info) != 0)
         return errno == ENOENT;
-    // Through a link the mode would be another file's.
-    if (S_ISLNK(info.st_mode))
+    // Through a link the mode would be another file's. A folder shared with
+    // others (/tmp and its like, marked sticky) or another user's is never
+    // the program's own, whatever file is named in it.
+    if (S_ISLNK(info.st_mode) || (S_ISDIR(info.st_mode) && ((info.st_mode & S_ISVTX) || info.st_uid != ::geteuid())))
         return true;
     const mode_t mode = info.st_mode & 07777;
     if ((mode & 077) == 0)

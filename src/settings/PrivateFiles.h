@@ -30,7 +30,8 @@ std::optional<UnreadableFile> whyUnreadable(const QString& path);
 
 // Takes every permission of group and others from an existing file or
 // folder; the owner's own stay as they are, so a mode is never loosened.
-// Nothing happens when there is none. False when the mode could not be changed.
+// Nothing happens when there is none, nor to a shared folder (sticky, as
+// /tmp) or another user's. False when the mode could not be changed.
 bool makeOwnerOnly(const QString& path);
 
 // Makes the folder and every missing folder above it. False when it could not be made.

@@ -192,6 +192,14 @@ TEST(Defaults, TheFileAndItsFolderAreOwnerOnlyAndAnExistingModeIsOnlyTightened)
         EXPECT_EQ(opened.value(kept), QVariant(qint64(1)));
         setMode(folder, 0700);
     }
+
+    // A file named straight in a shared folder, as /tmp is, leaves the folder shared.
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    setMode(shared, 01777);
+    Defaults(shared + QStringLiteral("/settings.json")).setValue(kept, 2);
+    EXPECT_EQ(Defaults(shared + QStringLiteral("/settings.json")).value(kept), QVariant(qint64(2)));
+    EXPECT_EQ(modeOf(shared), 01777);
 }
 
 // A write that fails keeps the value for this run, says once why, leaves
