@@ -42,33 +42,44 @@ void Defaults::read()
     const QFileInfo info(m_path);
     if (!info.exists() && !info.isSymLink())
         return; // the first run
-    QFile file(m_path);
-    std::optional<QVariantMap> values;
-    QString why = QStringLiteral("it is not a settings file");
-    if (info.isDir())
-        why = QStringLiteral("a folder stands in its place");
-    else if (!file.open(QIODevice::ReadOnly))
-        why = file.errorString();
-    else if (const QByteArray bytes = file.readAll(); file.error() != QFileDevice::NoError)
-        why = file.errorString();
-    else
-        values = DefaultsFormat::parse(bytes);
-    if (values) {
-        m_values = *values;
-        return;
+    // Made before the files were owner-only, or copied in with a looser mode.
+    PrivateFiles::makeOwnerOnly(info.absolutePath());
+    PrivateFiles::makeOwnerOnly(m_path);
+    using Cause = PrivateFiles::UnreadableFile::Cause;
+    std::optional<PrivateFiles::UnreadableFile> unreadable = PrivateFiles::whyUnreadable(m_path);
+    if (!unreadable) {
+        QFile file(m_path);
+        const auto failure = [&](Cause cause, const QString& detail) {
+            unreadable = PrivateFiles::UnreadableFile{m_path, cause, detail, std::nullopt};
+        };
+        if (!file.open(QIODevice::ReadOnly)) {
+            failure(Cause::other, file.errorString());
+        } else if (const QByteArray bytes = file.readAll(); file.error() != QFileDevice::NoError) {
+            failure(Cause::other, file.errorString());
+        } else if (bytes.trimmed().isEmpty()) {
+            // Never written so: even no settings at all are written as an object.
+            failure(Cause::empty, QStringLiteral("the file is empty"));
+        } else if (const std::optional<QVariantMap> values = DefaultsFormat::parse(bytes)) {
+            m_values = *values;
+            return;
+        } else {
+            failure(Cause::damaged, QStringLiteral("it is not a settings file"));
+        }
     }
     // Taken as empty, the file would be replaced by the next write, and every
     // bookmark, reading session and reader setting in it would be gone.
-    if (const std::optional<QString> aside = PrivateFiles::setAside(m_path)) {
-        m_keptAside = aside;
-        // In English: the interface language is itself a setting, not read yet.
+    // Logged in English: the interface language is itself a setting, not read yet.
+    const QString& why = unreadable->detail;
+    unreadable->keptAs = PrivateFiles::setAside(m_path);
+    if (unreadable->keptAs) {
         qWarning("The settings file %s could not be read (%s); it was kept as %s and the settings start from their defaults",
-                 qUtf8Printable(m_path), qUtf8Printable(why), qUtf8Printable(*aside));
+                 qUtf8Printable(m_path), qUtf8Printable(why), qUtf8Printable(*unreadable->keptAs));
     } else {
         m_writeRefused = QString::fromLocal8Bit(std::strerror(errno));
         qWarning("The settings file %s could not be read (%s) and could not be kept aside (%s); nothing will be written over it",
                  qUtf8Printable(m_path), qUtf8Printable(why), qUtf8Printable(*m_writeRefused));
     }
+    m_unreadable = unreadable;
 }
 
 void Defaults::write()
@@ -98,16 +109,10 @@ void Defaults::write()
     Q_EMIT writeFailed(*failure);
 }
 
-std::optional<QString> Defaults::takeKeptAsidePath()
+std::optional<PrivateFiles::UnreadableFile> Defaults::takeUnreadable()
 {
     QMutexLocker lock(&m_mutex);
-    return std::exchange(m_keptAside, std::nullopt);
-}
-
-QString Defaults::keptAsideMessage(const QString& path)
-{
-    return L(QStringLiteral("The settings could not be read and start from their defaults. The unreadable file was kept as %@."),
-             leftToRightIsolated(path));
+    return std::exchange(m_unreadable, std::nullopt);
 }
 
 QString Defaults::writeFailureMessage(const QString& reason)

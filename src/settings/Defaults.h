@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/PrivateFiles.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QVariant>
@@ -14,10 +16,11 @@
 // changed(key) lets views bound to a key follow it.
 // Safe to read from any thread; written on the main thread.
 //
-// A settings file that cannot be read at all (damaged, unreadable, a folder in
-// its place) is never written over: it is renamed aside with a time stamp and
-// the settings start from their defaults. A single value that cannot be read
-// is kept in the file as it was stored and reads as no value.
+// A settings file that cannot be read at all (damaged, empty, unreadable, a
+// folder in its place) is never written over: it is renamed aside with a time
+// stamp, or left where it is when it cannot be renamed, and the settings start
+// from their defaults. A single value that cannot be read is kept in the file
+// as it was stored and reads as no value.
 //
 // A write that fails keeps every value in memory for this run and is tried
 // again at the next change; the failure is announced once, until a write
@@ -52,11 +55,10 @@ public:
 
     static constexpr std::chrono::milliseconds writeDelay{1000};
 
-    // Where an unreadable settings file was kept when these settings were
-    // opened, once: the first call hands it on so the user is told only once.
-    std::optional<QString> takeKeptAsidePath();
-    // The message that tells the user about it.
-    static QString keptAsideMessage(const QString& path);
+    // The settings file that could not be read when these settings were
+    // opened, and where it was kept, once: the first call hands it on so the
+    // user is told only once.
+    std::optional<PrivateFiles::UnreadableFile> takeUnreadable();
 
     // Why the settings could not be saved, while the last write failed.
     std::optional<QString> writeFailure() const;
@@ -81,7 +83,7 @@ private:
     // Set when the file could not be read nor kept aside: it is never written over.
     std::optional<QString> m_writeRefused;
     std::optional<QString> m_writeFailure;
-    std::optional<QString> m_keptAside;
+    std::optional<PrivateFiles::UnreadableFile> m_unreadable;
     // Runs out when values set with setValueSoon are to be written.
     QTimer* m_pendingWrite = nullptr;
 };

@@ -11,11 +11,53 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace PrivateFiles {
+
+std::optional<UnreadableFile> whyUnreadable(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 && errno == ENOENT)
+        return std::nullopt;
+    const auto failure = [&](UnreadableFile::Cause cause) {
+        return UnreadableFile{path, cause, QString::fromLocal8Bit(std::strerror(errno)), std::nullopt};
+    };
+    if (::stat(name.constData(), &info) != 0)
+        return failure(UnreadableFile::Cause::other); // a link that leads nowhere, among others
+    if (S_ISDIR(info.st_mode))
+        return UnreadableFile{path, UnreadableFile::Cause::folderInItsPlace, QStringLiteral("a folder stands in its place"),
+                              std::nullopt};
+    // Non-blocking, so that a pipe in its place cannot hold the start up.
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        const bool forbidden = errno == EACCES || errno == EPERM;
+        return failure(forbidden ? UnreadableFile::Cause::notPermitted : UnreadableFile::Cause::other);
+    }
+    ::close(descriptor);
+    return std::nullopt;
+}
+
+bool makeOwnerOnly(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0)
+        return errno == ENOENT;
+    // Through a link the mode would be another file's. A folder shared with
+    // others (/tmp and its like, marked sticky) or another user's is never
+    // the program's own, whatever file is named in it.
+    if (S_ISLNK(info.st_mode) || (S_ISDIR(info.st_mode) && ((info.st_mode & S_ISVTX) || info.st_uid != ::geteuid())))
+        return true;
+    const mode_t mode = info.st_mode & 07777;
+    if ((mode & 077) == 0)
+        return true;
+    return ::chmod(name.constData(), mode & ~mode_t(077)) == 0;
+}
 
 bool makeFolder(const QString& path)
 {

@@ -6,9 +6,33 @@
 #include <optional>
 
 // The user's own files (settings, notes): folders made owner-only (0700), new
-// files owner-only (0600). An existing file or folder keeps its mode: a mode
-// the user chose is never loosened, nor changed at all.
+// files owner-only (0600). An existing file or folder made before is tightened
+// to owner-only; a mode is never loosened.
 namespace PrivateFiles {
+
+// A file of the user's that could not be read when the program opened it.
+struct UnreadableFile {
+    enum class Cause { folderInItsPlace, notPermitted, empty, damaged, other };
+    QString path;
+    Cause cause = Cause::other;
+    // The system's or the file format's own words, in English.
+    QString detail;
+    // Where it was set aside; none when it was left where it is.
+    std::optional<QString> keptAs;
+
+    bool operator==(const UnreadableFile&) const = default;
+};
+
+// Why what stands at path cannot be opened for reading: a folder in its
+// place, reading not permitted, or the system's words. None when it can be
+// read, or when there is nothing there.
+std::optional<UnreadableFile> whyUnreadable(const QString& path);
+
+// Takes every permission of group and others from an existing file or
+// folder; the owner's own stay as they are, so a mode is never loosened.
+// Nothing happens when there is none, nor to a shared folder (sticky, as
+// /tmp) or another user's. False when the mode could not be changed.
+bool makeOwnerOnly(const QString& path);
 
 // Makes the folder and every missing folder above it. False when it could not be made.
 bool makeFolder(const QString& path);

@@ -37,8 +37,8 @@ AnnotationStore::AnnotationStore(const QString& filePath, QObject* parent) : QOb
 {
     try {
         open();
-    } catch (const NotesFileError& failure) {
-        qWarning("Notes could not be opened: %s", qUtf8Printable(failure.message));
+    } catch (const NotesFileError&) {
+        // Logged, and kept for the user, by open().
         m_file.reset();
         setError(L(QStringLiteral("Notes could not be opened on this device.")));
         return;
@@ -61,43 +61,52 @@ AnnotationStore::~AnnotationStore() = default;
 
 void AnnotationStore::open()
 {
-    const QFileInfo folder(QFileInfo(m_path).absolutePath());
-    PrivateFiles::makeFolder(folder.absoluteFilePath()); // a failure shows when the file is opened
+    const QString folder = QFileInfo(m_path).absolutePath();
+    PrivateFiles::makeFolder(folder); // a failure shows when the file is opened
+    // Made before the files were owner-only, or copied in with a looser mode.
+    for (const QString& path : {folder, m_path, m_path + QStringLiteral("-wal"), m_path + QStringLiteral("-shm")})
+        PrivateFiles::makeOwnerOnly(path);
     // The notes already written stay readable; the changes are refused.
-    m_readOnly = folder.isDir() && !folder.isWritable();
-    if (m_readOnly) {
-        m_file = std::make_unique<NotesFile>(m_path, NotesFile::Access::readOnly);
-        m_dataVersion = m_file->dataVersion();
-        qWarning("The notes folder %s cannot be written; notes are shown but cannot be changed",
-                 qUtf8Printable(folder.absoluteFilePath()));
-        return;
+    m_readOnly = QFileInfo(folder).isDir() && !QFileInfo(folder).isWritable();
+    using Cause = PrivateFiles::UnreadableFile::Cause;
+    std::optional<PrivateFiles::UnreadableFile> unreadable = PrivateFiles::whyUnreadable(m_path);
+    if (!unreadable) {
+        try {
+            if (m_readOnly) {
+                m_file = std::make_unique<NotesFile>(m_path, NotesFile::Access::readOnly);
+                qWarning("The notes folder %s cannot be written; notes are shown but cannot be changed",
+                         qUtf8Printable(folder));
+            } else {
+                PrivateFiles::makeFile(m_path);
+                m_file = std::make_unique<NotesFile>(m_path);
+            }
+            m_dataVersion = m_file->dataVersion();
+            return;
+        } catch (const NotesFileError& failure) {
+            unreadable = PrivateFiles::UnreadableFile{m_path, failure.damaged ? Cause::damaged : Cause::other,
+                                                      failure.message, std::nullopt};
+        }
     }
+    const QString& why = unreadable->detail;
+    // Refused, a file that cannot be read would refuse every note from now on.
+    // One written by a newer version, or that failed for a passing reason, is
+    // not damaged: it stays for the version or the moment that can open it.
+    if (unreadable->cause != Cause::other && !m_readOnly)
+        unreadable->keptAs = PrivateFiles::setAside(m_path);
+    m_unreadable = unreadable;
+    if (!unreadable->keptAs) {
+        qWarning("Notes could not be opened (%s); the file %s is left as it is", qUtf8Printable(why),
+                 qUtf8Printable(m_path));
+        throw NotesFileError{why};
+    }
+    // Its journal goes with it, or it would be replayed into the new file.
+    for (const QString& journal : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::rename(m_path + journal, *unreadable->keptAs + journal);
+    qWarning("Notes could not be read (%s); the file was kept as %s and a new notes store was started",
+             qUtf8Printable(why), qUtf8Printable(*unreadable->keptAs));
     PrivateFiles::makeFile(m_path);
-    try {
-        m_file = std::make_unique<NotesFile>(m_path);
-    } catch (const NotesFileError& failure) {
-        if (!failure.damaged)
-            throw;
-        // Refused, the damaged file would refuse every note from now on. Its
-        // journal goes with it, or it would be replayed into the new file.
-        const std::optional<QString> aside = PrivateFiles::setAside(m_path);
-        if (!aside)
-            throw;
-        for (const QString& journal : {QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::rename(m_path + journal, *aside + journal);
-        qWarning("Notes could not be read (%s); the file was kept as %s and a new notes store was started",
-                 qUtf8Printable(failure.message), qUtf8Printable(*aside));
-        m_keptAside = aside;
-        PrivateFiles::makeFile(m_path);
-        m_file = std::make_unique<NotesFile>(m_path);
-    }
+    m_file = std::make_unique<NotesFile>(m_path);
     m_dataVersion = m_file->dataVersion();
-}
-
-QString AnnotationStore::keptAsideMessage(const QString& path)
-{
-    return L(QStringLiteral("Notes could not be read, so a new notes store was started. The unreadable file was kept as %@."),
-             leftToRightIsolated(path));
 }
 
 void AnnotationStore::watchFile()
@@ -146,15 +155,19 @@ bool AnnotationStore::save(const std::function<void(NotesFile&)>& changes)
 {
     if (!m_file)
         return false;
+    const auto refused = [this](const QString& why) {
+        qWarning("A change to the notes in %s was not saved: %s", qUtf8Printable(m_path), qUtf8Printable(why));
+        setError(L(QStringLiteral("Notes could not be saved: %@"), why));
+    };
     if (m_readOnly) {
-        setError(L(QStringLiteral("Notes could not be saved: %@"), PrivateFiles::whyNotWritten(m_path, 0, QString())));
+        refused(PrivateFiles::whyNotWritten(m_path, 0, QString()));
         return false;
     }
     bool saved = true;
     try {
         m_file->write([&] { changes(*m_file); });
     } catch (const NotesFileError& failure) {
-        setError(L(QStringLiteral("Notes could not be saved: %@"), failure.message));
+        refused(failure.message);
         saved = false;
     }
     reload();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/PrivateFiles.h"
 #include "state/Annotation.h"
 
 #include <QFileSystemWatcher>
@@ -46,11 +47,10 @@ public:
     // Open for reading only: its folder cannot be written, so every change is refused.
     bool isReadOnly() const { return m_readOnly; }
 
-    // Where a damaged notes file was kept when the store opened and started
-    // afresh, once: the first call hands it on so the user is told only once.
-    std::optional<QString> takeKeptAsidePath() { return std::exchange(m_keptAside, std::nullopt); }
-    // The message that tells the user about it.
-    static QString keptAsideMessage(const QString& path);
+    // The notes file that could not be read or opened when the store opened,
+    // and where it was kept when a new store took its place, once: the first
+    // call hands it on so the user is told only once.
+    std::optional<PrivateFiles::UnreadableFile> takeUnreadable() { return std::exchange(m_unreadable, std::nullopt); }
 
     // The marks of one target resolved in the text as shown, by position. A
     // highlight whose wording is gone from the text is left out; such a note
@@ -94,7 +94,7 @@ private:
 
     QString m_path;
     bool m_readOnly = false;
-    std::optional<QString> m_keptAside;
+    std::optional<PrivateFiles::UnreadableFile> m_unreadable;
     QList<Annotation> m_all;
     QString m_error;
     std::unique_ptr<NotesFile> m_file;

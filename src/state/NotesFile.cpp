@@ -1,5 +1,8 @@
 #include "state/NotesFile.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -102,16 +105,21 @@ NotesFile::NotesFile(const QString& path, Access access)
     if (access == Access::readWrite) {
         status = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     } else {
-        // A store in WAL mode is read without its shared-memory file only as
-        // immutable, which a folder that cannot be written leaves it anyway.
-        for (const char* query : {"?mode=ro", "?immutable=1"}) {
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + query;
-            status = sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-            if (status == SQLITE_OK && sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK)
-                break;
-        }
+        // Notes saved just before a crash may still be only in the store's log.
+        // SQLite reads a log only through a shared-memory file beside it, which
+        // a folder that cannot be written may lack, and as immutable it skips
+        // the log: the store and its log are read from a private copy.
+        m_copy = std::make_unique<QTemporaryDir>();
+        const QString copy = m_copy->filePath(QStringLiteral("Notes.store"));
+        if (!QFileInfo::exists(path))
+            throw NotesFileError{QStringLiteral("there is no notes file, and its folder cannot be written")};
+        const auto copied = [&](const QString& suffix) {
+            return !QFileInfo::exists(path + suffix) || QFile::copy(path + suffix, copy + suffix);
+        };
+        if (!m_copy->isValid() || !copied(QString()) || !copied(QStringLiteral("-wal")))
+            throw NotesFileError{QStringLiteral("the notes file could not be copied to be read")};
+        const QByteArray uri = QUrl::fromLocalFile(copy).toEncoded() + "?mode=ro";
+        status = sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     }
     try {
         if (status != SQLITE_OK || !m_db)

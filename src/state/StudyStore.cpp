@@ -13,9 +13,11 @@
 #include "state/ReaderPreferences.h"
 #include "settings/DefaultsFormat.h"
 #include "state/StudyStoreKeys.h"
+#include "state/UnreadableFileMessage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 
 #include <cmath>
 
@@ -92,10 +94,15 @@ StudyStore::StudyStore(Defaults& defaults, Services services, QObject* parent)
     m_sessions = load<ReadingSession>(StudyStoreKeys::sessions).value_or(QList<ReadingSession>{});
     m_savedIDs = restoredSavedIDs(m_defaults, m_unreadSavedEntries);
     // Told once, in the window's "Library" alert; the log has it already.
-    if (const std::optional<QString> keptAside = m_defaults.takeKeptAsidePath())
-        tell(Defaults::keptAsideMessage(*keptAside));
-    if (const std::optional<QString> keptAside = m_annotations->takeKeptAsidePath())
-        tell(AnnotationStore::keptAsideMessage(*keptAside));
+    if (const std::optional<PrivateFiles::UnreadableFile> unreadable = m_defaults.takeUnreadable()) {
+        // Not a first run, though nothing says which language the user chose:
+        // the welcome sheet would greet them as a newcomer over the message.
+        // The system's language stands for theirs, as if they had chosen it.
+        setLanguage(QLocale::system().language() == QLocale::Arabic ? AppLanguage::arabic : AppLanguage::english);
+        tell(UnreadableFileMessage::forSettings(*unreadable));
+    }
+    if (const std::optional<PrivateFiles::UnreadableFile> unreadable = m_annotations->takeUnreadable())
+        tell(UnreadableFileMessage::forNotes(*unreadable));
     // Also a failure of the writes made while the child stores were built.
     if (const std::optional<QString> failure = m_defaults.writeFailure())
         tell(Defaults::writeFailureMessage(*failure));

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -245,10 +246,10 @@ TEST_F(NoteBoxTest, EscapeClosesTheBoxFromAnywhereInTheAreaAndTheFocusGoesBackTo
 
 TEST_F(NoteBoxTest, AFailedSaveKeepsTheBoxItsTextAndSaysWhy)
 {
-    // A folder where the notes file should be: the store cannot open it.
-    const QString folder = dir.filePath(QStringLiteral("NotAFile.store"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    AnnotationStore broken(folder);
+    // A file where the notes folder should be: the store cannot open, nor set aside, its file.
+    const QString blocker = dir.filePath(QStringLiteral("NotAFolder"));
+    ASSERT_TRUE(QFile(blocker).open(QIODevice::WriteOnly));
+    AnnotationStore broken(blocker + QStringLiteral("/Notes.store"));
     NoteBox* box = open(newDraft(), &broken);
     QSignalSpy closed(box, &NoteBox::closed);
     type(box, QStringLiteral("keep me"));

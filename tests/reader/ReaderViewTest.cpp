@@ -19,6 +19,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -443,10 +444,11 @@ TEST_F(ReaderViewTest, ACardOfALongNoteShowsItsStartAndOpensTheWholeNote)
 
 TEST_F(ReaderViewTest, AFailureOfTheNotesStoreShowsInARedLine)
 {
-    const QString folder = dir.filePath(QStringLiteral("NotAFile.store"));
-    ASSERT_TRUE(QDir().mkpath(folder));
+    // A file where the notes folder should be: the store cannot open, nor set aside, its file.
+    const QString blocker = dir.filePath(QStringLiteral("NotAFolder"));
+    ASSERT_TRUE(QFile(blocker).open(QIODevice::WriteOnly));
     StudyStore::Services broken = services();
-    broken.notesPath = folder;
+    broken.notesPath = blocker + QStringLiteral("/Notes.store");
     store = std::make_unique<StudyStore>(defaults, broken);
     QCoro::waitFor(store->start());
     openPassage(library->matn[0]);

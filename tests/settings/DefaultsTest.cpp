@@ -49,6 +49,9 @@ TEST(Defaults, AnUnreadableFileIsKeptAsideAndNeverWrittenOver)
         {"cutOff", goodSettings.left(goodSettings.size() / 2)},
         {"notJson", QByteArray("\x00\x01 binary \xff", 12)},
         {"notAnObject", QByteArray("[1,2,3]")},
+        // Never written so: even no settings at all are written as an object.
+        {"empty", QByteArray()},
+        {"blank", QByteArray(" \n")},
     };
     for (const auto& [name, bytes] : damaged) {
         SCOPED_TRACE(name);
@@ -58,14 +61,17 @@ TEST(Defaults, AnUnreadableFileIsKeptAsideAndNeverWrittenOver)
 
         Defaults defaults(path);
         EXPECT_FALSE(defaults.contains(QStringLiteral("lastPassageID")));
-        const std::optional<QString> kept = defaults.takeKeptAsidePath();
-        ASSERT_TRUE(kept.has_value());
-        EXPECT_EQ(keptFiles(dir), QStringList{QFileInfo(*kept).fileName()});
-        EXPECT_EQ(contentsOf(*kept), bytes);
-        EXPECT_EQ(defaults.takeKeptAsidePath(), std::nullopt); // told once
+        const std::optional<PrivateFiles::UnreadableFile> unreadable = defaults.takeUnreadable();
+        ASSERT_TRUE(unreadable.has_value());
+        EXPECT_EQ(unreadable->path, path);
+        ASSERT_TRUE(unreadable->keptAs.has_value());
+        const QString kept = *unreadable->keptAs;
+        EXPECT_EQ(keptFiles(dir), QStringList{QFileInfo(kept).fileName()});
+        EXPECT_EQ(contentsOf(kept), bytes);
+        EXPECT_EQ(defaults.takeUnreadable(), std::nullopt); // told once
 
         defaults.setValue(QStringLiteral("lastPassageID"), 3);
-        EXPECT_EQ(contentsOf(*kept), bytes);
+        EXPECT_EQ(contentsOf(kept), bytes);
         EXPECT_EQ(Defaults(path).value(QStringLiteral("lastPassageID")), QVariant(qint64(3)));
         EXPECT_EQ(keptFiles(dir).size(), 1);
     }
@@ -73,14 +79,12 @@ TEST(Defaults, AnUnreadableFileIsKeptAsideAndNeverWrittenOver)
 
 TEST(Defaults, AReadableFileIsNotKeptAside)
 {
-    for (const QByteArray& bytes : {goodSettings, QByteArray(), QByteArray(" \n")}) {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("settings.json"));
-        writeFile(path, bytes);
-        Defaults defaults(path);
-        EXPECT_EQ(defaults.takeKeptAsidePath(), std::nullopt);
-        EXPECT_TRUE(keptFiles(dir).isEmpty());
-    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    writeFile(path, goodSettings);
+    Defaults defaults(path);
+    EXPECT_EQ(defaults.takeUnreadable(), std::nullopt);
+    EXPECT_TRUE(keptFiles(dir).isEmpty());
 }
 
 // A value this version cannot read reads as absent but survives writes of
@@ -101,7 +105,7 @@ TEST(Defaults, AValueThatCannotBeReadIsKeptAsStored)
     writeFile(path, QJsonDocument(unreadable).toJson());
 
     Defaults defaults(path);
-    EXPECT_EQ(defaults.takeKeptAsidePath(), std::nullopt);
+    EXPECT_EQ(defaults.takeUnreadable(), std::nullopt);
     for (const QString& key : unreadable.keys()) {
         EXPECT_FALSE(defaults.value(key).isValid()) << key.toStdString();
         EXPECT_FALSE(defaults.contains(key)) << key.toStdString();
@@ -208,8 +212,9 @@ QString smallDisk() { return qEnvironmentVariable("SORVIK_SMALL_DISK"); }
 
 } // namespace
 
-// The file and its folder are private to the user; a file's own mode stays.
-TEST(Defaults, TheFileAndItsFolderAreMadeOwnerOnlyAndAnExistingModeIsKept)
+// The file and its folder are private to the user. Made before they were, they
+// are made so when the settings are opened; a stricter mode stays as it is.
+TEST(Defaults, TheFileAndItsFolderAreOwnerOnlyAndAnExistingModeIsOnlyTightened)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("Sorvik/deeper"));
@@ -219,12 +224,28 @@ TEST(Defaults, TheFileAndItsFolderAreMadeOwnerOnlyAndAnExistingModeIsKept)
     EXPECT_EQ(modeOf(folder), 0700);
     EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("Sorvik"))), 0700);
 
-    for (const int mode : {0644, 0640, 0400 | 0200}) {
-        setMode(path, mode);
-        Defaults(path).setValue(kept, mode);
-        EXPECT_EQ(modeOf(path), mode);
-        EXPECT_EQ(Defaults(path).value(kept), QVariant(qint64(mode)));
+    struct Case {
+        int file, folder, fileAfter, folderAfter;
+    };
+    for (const Case& c : {Case{0644, 0755, 0600, 0700}, Case{0666, 0777, 0600, 0700}, Case{0640, 0750, 0600, 0700},
+                          Case{0600, 0700, 0600, 0700}, Case{0400, 0500, 0400, 0500}, Case{0444, 0555, 0400, 0500}}) {
+        SCOPED_TRACE(QStringLiteral("%1 in %2").arg(c.file, 0, 8).arg(c.folder, 0, 8).toStdString());
+        setMode(path, c.file);
+        setMode(folder, c.folder);
+        const Defaults opened(path);
+        EXPECT_EQ(modeOf(path), c.fileAfter);
+        EXPECT_EQ(modeOf(folder), c.folderAfter);
+        EXPECT_EQ(opened.value(kept), QVariant(qint64(1)));
+        setMode(folder, 0700);
     }
+
+    // A file named straight in a shared folder, as /tmp is, leaves the folder shared.
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    setMode(shared, 01777);
+    Defaults(shared + QStringLiteral("/settings.json")).setValue(kept, 2);
+    EXPECT_EQ(Defaults(shared + QStringLiteral("/settings.json")).value(kept), QVariant(qint64(2)));
+    EXPECT_EQ(modeOf(shared), 01777);
 }
 
 namespace {
@@ -383,7 +404,7 @@ TEST_P(DefaultsReadFault, TheFileIsKeptAside)
 
     Defaults defaults(path);
     EXPECT_FALSE(defaults.contains(QStringLiteral("lastPassageID")));
-    const std::optional<QString> aside = defaults.takeKeptAsidePath();
+    const std::optional<QString> aside = defaults.takeUnreadable().value_or(PrivateFiles::UnreadableFile{}).keptAs;
     ASSERT_TRUE(aside.has_value());
     EXPECT_EQ(keptFiles(dir).size() + QDir(dir.path()).entryList({QStringLiteral("settings.json.unreadable-*")}, QDir::Dirs).size(), 1u);
     defaults.setValue(QStringLiteral("wasReading"), false);

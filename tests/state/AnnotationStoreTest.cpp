@@ -2,6 +2,7 @@
 
 #include "RawNotesConnection.h"
 #include "support/FileModes.h"
+#include "support/KeptLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -209,19 +210,19 @@ QByteArray contentsOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A file that cannot be opened is never written over. A damaged one is kept
-// aside whole and a new store takes its place: refused, it
-// would refuse every later note. Any other stays where it is, unopened.
+// A file that cannot be opened is never written over. A damaged one, or a
+// folder in its place, is kept aside whole and a new store takes its place:
+// refused, it would refuse every later note. Any other stays where it is, unopened.
 TEST_F(AnnotationStoreTest, AFileThatCannotBeOpenedIsNeverWrittenOver)
 {
     struct Case {
         const char* name;
         std::function<void(const QString&)> prepare;
-        bool damaged;
+        bool setAside;
     };
     const QList<Case> cases{
         {"newerSchema", [](const QString& path) { RawNotesConnection(path).execute("PRAGMA user_version=99"); }, false},
-        {"folderInTheWay", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, false},
+        {"folderInTheWay", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, true},
         {"notADatabase",
          [](const QString& path) {
              QFile file(path);
@@ -252,7 +253,7 @@ TEST_F(AnnotationStoreTest, AFileThatCannotBeOpenedIsNeverWrittenOver)
         const QString path = dir.filePath(QStringLiteral("Notes.store"));
         c.prepare(path);
         const QByteArray contents = contentsOf(path);
-        if (!c.damaged) {
+        if (!c.setAside) {
             AnnotationStore store(path);
             EXPECT_FALSE(store.isOpen());
             EXPECT_EQ(store.error(), QStringLiteral("Notes could not be opened on this device."));
@@ -260,43 +261,77 @@ TEST_F(AnnotationStoreTest, AFileThatCannotBeOpenedIsNeverWrittenOver)
             EXPECT_FALSE(store.highlight({0, 3}, QStringLiteral("abc"), alphabet, passage1, 1, matnPlace));
             EXPECT_TRUE(store.all().isEmpty());
             EXPECT_EQ(store.error(), QStringLiteral("Notes could not be opened on this device."));
-            EXPECT_EQ(store.takeKeptAsidePath(), std::nullopt);
+            const std::optional<PrivateFiles::UnreadableFile> unreadable = store.takeUnreadable();
+            ASSERT_TRUE(unreadable.has_value()); // told, with the reason
+            EXPECT_EQ(unreadable->keptAs, std::nullopt);
+            EXPECT_TRUE(unreadable->detail.contains(QStringLiteral("newer version"))) << unreadable->detail.toStdString();
             EXPECT_EQ(contentsOf(path), contents);
             continue;
         }
         AnnotationStore store(path);
         EXPECT_TRUE(store.isOpen());
         EXPECT_TRUE(store.error().isEmpty()) << store.error().toStdString();
-        const std::optional<QString> aside = store.takeKeptAsidePath();
+        const std::optional<QString> aside = store.takeUnreadable().value_or(PrivateFiles::UnreadableFile{}).keptAs;
         ASSERT_TRUE(aside.has_value());
         EXPECT_TRUE(aside->startsWith(path + QStringLiteral(".unreadable-")));
         EXPECT_EQ(contentsOf(*aside), contents);
-        EXPECT_EQ(store.takeKeptAsidePath(), std::nullopt); // told once
+        EXPECT_EQ(store.takeUnreadable(), std::nullopt); // told once
 
         EXPECT_TRUE(store.addNote(passage1, 1, {0, 3}, QStringLiteral("abc"), QStringLiteral("new"), matnPlace));
         AnnotationStore again(path);
-        EXPECT_EQ(again.takeKeptAsidePath(), std::nullopt);
+        EXPECT_EQ(again.takeUnreadable(), std::nullopt);
         ASSERT_EQ(again.all().size(), 1);
         EXPECT_EQ(again.all().first().text, QStringLiteral("new"));
         EXPECT_EQ(contentsOf(*aside), contents);
     }
 }
 
-TEST_F(AnnotationStoreTest, TheFileAndItsFolderAreOwnerOnlyAndAnExistingModeIsKept)
+// Made before the files were owner-only, the store, its log and its folder are
+// made so when the store opens; a stricter mode stays as it is.
+TEST_F(AnnotationStoreTest, TheFileAndItsFolderAreOwnerOnlyAndAnExistingModeIsOnlyTightened)
 {
+    const QString folder = QFileInfo(path()).absolutePath();
+    const QString log = path() + QStringLiteral("-wal");
     {
         auto store = open();
         note(*store, passage1, {0, 3}, QStringLiteral("private"));
         EXPECT_EQ(FileModes::of(path()), 0600);
-        EXPECT_EQ(FileModes::of(QFileInfo(path()).absolutePath()), 0700);
-        if (QFileInfo::exists(path() + QStringLiteral("-wal"))) {
-            EXPECT_EQ(FileModes::of(path() + QStringLiteral("-wal")), 0600);
+        EXPECT_EQ(FileModes::of(folder), 0700);
+        if (QFileInfo::exists(log)) {
+            EXPECT_EQ(FileModes::of(log), 0600);
         }
     }
-    ASSERT_TRUE(FileModes::set(path(), 0640));
-    auto store = open();
-    note(*store, passage1, {0, 3}, QStringLiteral("still"));
-    EXPECT_EQ(FileModes::of(path()), 0640);
+    {
+        RawNotesConnection crashed(path());
+        crashed.keepLogOnClose();
+        crashed.execute("INSERT INTO annotations (uuid,kind,text,quote,length) VALUES ('x','note','in the log','abc',3)");
+    }
+    ASSERT_TRUE(QFileInfo::exists(log));
+
+    struct Case {
+        int file, folder, fileAfter, folderAfter;
+    };
+    for (const Case& c : {Case{0644, 0755, 0600, 0700}, Case{0640, 0750, 0600, 0700}, Case{0600, 0700, 0600, 0700},
+                          Case{0400, 0500, 0400, 0500}, Case{0444, 0555, 0400, 0500}}) {
+        SCOPED_TRACE(QStringLiteral("%1 in %2").arg(c.file, 0, 8).arg(c.folder, 0, 8).toStdString());
+        for (const QString& file : {path(), log})
+            ASSERT_TRUE(FileModes::set(file, c.file));
+        ASSERT_TRUE(FileModes::set(folder, c.folder));
+        auto store = open();
+        EXPECT_EQ(store->all().size(), 2);
+        store.reset();
+        EXPECT_EQ(FileModes::of(path()), c.fileAfter);
+        EXPECT_EQ(FileModes::of(folder), c.folderAfter);
+        if (QFileInfo::exists(log)) {
+            EXPECT_EQ(FileModes::of(log), c.fileAfter);
+        }
+        ASSERT_TRUE(FileModes::set(folder, 0700));
+        if (!QFileInfo::exists(log)) {
+            RawNotesConnection crashed(path());
+            crashed.keepLogOnClose();
+            crashed.execute("UPDATE annotations SET text='in the log again' WHERE uuid='x'");
+        }
+    }
 }
 
 // The notes already written stay in view; a change is refused with the reason.
@@ -317,12 +352,64 @@ TEST_F(AnnotationStoreTest, AFolderThatCannotBeWrittenOpensTheStoreReadOnly)
     EXPECT_EQ(store->all().first().text, QStringLiteral("kept"));
     EXPECT_TRUE(store->error().isEmpty());
 
+    const KeptLog log;
     EXPECT_FALSE(store->addNote(passage1, 1, {6, 3}, QStringLiteral("ghi"), QStringLiteral("new"), matnPlace));
     EXPECT_EQ(store->error(), QStringLiteral("Notes could not be saved: The folder \u2066%1\u2069 cannot be written to.").arg(folder));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("not saved: The folder \u2066%1\u2069 cannot be written to.").arg(folder)))
+        << log.text().toStdString();
     EXPECT_FALSE(store->remove(store->all().first().uuid));
     EXPECT_EQ(store->all().size(), 1);
     ASSERT_TRUE(FileModes::set(folder, 0700));
     EXPECT_EQ(open()->all().size(), 1);
+}
+
+// Notes saved just before a crash may be only in the store's log: a store that
+// cannot be written shows them too, and leaves the files as they were.
+TEST_F(AnnotationStoreTest, AFolderThatCannotBeWrittenShowsTheNotesLeftInTheLog)
+{
+    if (!FileModes::permissionsApply())
+        GTEST_SKIP() << "root writes the folder all the same (tests/system/as-user.sh runs it)";
+    const QString folder = QFileInfo(path()).absolutePath();
+    const QString log = path() + QStringLiteral("-wal");
+    const QString shared = path() + QStringLiteral("-shm");
+    for (const bool keepShared : {true, false}) {
+        SCOPED_TRACE(keepShared ? "with the shared-memory file" : "without the shared-memory file");
+        for (const QString& file : {path(), log, shared})
+            QFile::remove(file);
+        {
+            auto store = open();
+            note(*store, passage1, {2, 3}, QStringLiteral("in the file"));
+        }
+        ASSERT_FALSE(QFileInfo::exists(log));
+        {
+            RawNotesConnection crashed(path());
+            crashed.keepLogOnClose();
+            crashed.execute("INSERT INTO annotations (uuid,kind,target_kind,target_id,passage_id,start,length,quote,text,"
+                            "modified) VALUES ('0b9f6a3e-1c2d-4e5f-8a7b-9c0d1e2f3a4b','note','passage',1,1,6,3,'ghi',"
+                            "'only in the log',4102444800000)");
+        }
+        ASSERT_GT(QFileInfo(log).size(), 0);
+        if (!keepShared) {
+            ASSERT_TRUE(QFile::remove(shared));
+        }
+        const QByteArray storeBytes = contentsOf(path());
+        const QByteArray logBytes = contentsOf(log);
+
+        ASSERT_TRUE(FileModes::set(folder, 0500));
+        {
+            auto store = open();
+            EXPECT_TRUE(store->isReadOnly());
+            QStringList texts;
+            for (const Annotation& record : store->all())
+                texts.append(record.text);
+            EXPECT_EQ(texts, (QStringList{QStringLiteral("only in the log"), QStringLiteral("in the file")}));
+            EXPECT_TRUE(store->error().isEmpty()) << store->error().toStdString();
+        }
+        EXPECT_EQ(contentsOf(path()), storeBytes);
+        EXPECT_EQ(contentsOf(log), logBytes);
+        ASSERT_TRUE(FileModes::set(folder, 0700));
+        EXPECT_EQ(open()->all().size(), 2); // writable again, the log goes into the file
+    }
 }
 
 TEST_F(AnnotationStoreTest, AWriteToALockedFileFailsVisiblyAndKeepsTheStoredNotes)
@@ -333,9 +420,11 @@ TEST_F(AnnotationStoreTest, AWriteToALockedFileFailsVisiblyAndKeepsTheStoredNote
 
     RawNotesConnection other(path());
     other.execute("BEGIN IMMEDIATE"); // another writer holds the file
+    const KeptLog log;
     EXPECT_FALSE(store->addNote(passage1, 1, {6, 3}, QStringLiteral("ghi"), QStringLiteral("lost?"), matnPlace));
     EXPECT_TRUE(store->error().startsWith(QStringLiteral("Notes could not be saved: ")));
     EXPECT_TRUE(store->error().contains(QStringLiteral("locked")));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("was not saved: database is locked"))) << log.text().toStdString();
     EXPECT_EQ(store->all(), before); // the list shows what is stored, not what was asked
     EXPECT_FALSE(store->updateNote(before[0].uuid, QStringLiteral("changed")));
     EXPECT_FALSE(store->remove(before[0].uuid));

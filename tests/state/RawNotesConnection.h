@@ -13,6 +13,14 @@ public:
     RawNotesConnection(const RawNotesConnection&) = delete;
     RawNotesConnection& operator=(const RawNotesConnection&) = delete;
 
+    // Leaves what is written in the file's log when the connection closes, as
+    // a program killed before the log was copied into the file does.
+    void keepLogOnClose()
+    {
+        ASSERT_EQ(sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+        execute("PRAGMA wal_autocheckpoint=0");
+    }
+
     void execute(const char* sql) { ASSERT_EQ(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
 
     qint64 integer(const char* sql)

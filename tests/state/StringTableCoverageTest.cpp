@@ -44,7 +44,14 @@ TEST(StringTable, CoversTheTextsTheCodeLooksUp)
     // What the notes store reports when the notes file fails.
     texts.append(QStringLiteral("Notes could not be saved: %@"));
     texts.append(QStringLiteral("Notes could not be read: %@"));
-    texts.append(QStringLiteral("The settings could not be read and start from their defaults. The unreadable file was kept as %@."));
+    // What the user is told of a settings or notes file that could not be read.
+    for (const char* text :
+         {"The settings in %@ could not be read (%@), so they start from their defaults. The unreadable file was kept as %@.",
+          "The settings in %@ could not be read (%@) nor set aside, so they start from their defaults and the file is left as it is.",
+          "Notes in %@ could not be read (%@), so a new notes store was started. The unreadable file was kept as %@.",
+          "Notes in %@ could not be opened (%@). The file is left as it is, and notes can neither be shown nor added until it can be opened.",
+          "a folder stands in its place", "reading it is not permitted", "the file is empty", "its contents are damaged"})
+        texts.append(QString::fromUtf8(text));
 
     for (const QString& text : texts)
         EXPECT_NE(arabicOf(text), text) << text.toStdString();

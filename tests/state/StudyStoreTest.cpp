@@ -407,11 +407,9 @@ TEST_F(StudyStoreTest, TellsOnceThatUnreadableSettingsWereKeptAside)
     Defaults damaged(path);
     StudyStore first(damaged, services);
     ASSERT_TRUE(first.error().has_value());
-    EXPECT_TRUE(first.error()->startsWith(QStringLiteral("The settings could not be read")));
-    // The path stands isolated left to right, so that in an Arabic sentence its
-    // slashes stay where they are written.
+    EXPECT_TRUE(first.error()->startsWith(QStringLiteral("The settings in \u2066%1\u2069 could not be read (its contents are damaged)").arg(path)))
+        << first.error()->toStdString();
     EXPECT_TRUE(first.error()->contains(QStringLiteral("\u2066") + dir.filePath(QStringLiteral("damaged.json.unreadable-"))));
-    EXPECT_TRUE(first.error()->endsWith(QStringLiteral("\u2069.")));
 
     StudyStore second(damaged, services);
     EXPECT_EQ(second.error(), std::nullopt);
@@ -459,9 +457,11 @@ TEST_F(StudyStoreTest, TellsOnceWhereADamagedNotesFileWasKept)
     }
     StudyStore store(defaults, services);
     ASSERT_TRUE(store.error().has_value());
-    EXPECT_TRUE(store.error()->startsWith(QStringLiteral("Notes could not be read, so a new notes store was started.")));
-    EXPECT_TRUE(store.error()->contains(QStringLiteral("\u2066") + services.notesPath + QStringLiteral(".unreadable-")));
-    EXPECT_TRUE(store.error()->endsWith(QStringLiteral("\u2069.")));
+    EXPECT_TRUE(store.error()->startsWith(
+        QStringLiteral("Notes in \u2066%1\u2069 could not be read (its contents are damaged), so a new notes store was started.")
+            .arg(services.notesPath)))
+        << store.error()->toStdString();
+    EXPECT_TRUE(store.error()->contains(services.notesPath + QStringLiteral(".unreadable-")));
     EXPECT_TRUE(store.annotations()->isOpen());
 
     StudyStore second(defaults, services);
