@@ -2,7 +2,7 @@
 
 #include "screens/ReleaseInformation.h"
 #include "settings/AppLanguage.h"
-#include "state/DirectionIsolates.h"
+#include "settings/DirectionIsolates.h"
 
 #include <QMessageBox>
 #include <QNetworkAccessManager>

@@ -1,7 +1,7 @@
 #include "screens/FontFileDialog.h"
 
 #include "settings/AppLanguage.h"
-#include "settings/TextIsolation.h"
+#include "settings/DirectionIsolates.h"
 #include "views/InterfaceLanguage.h"
 #include "views/WholeWordMnemonics.h"
 
@@ -58,7 +58,7 @@ public:
                 return L(QStringLiteral("Folder"));
             if (info.suffix().isEmpty())
                 return L(QStringLiteral("File"));
-            return L(QStringLiteral("%@ File"), leftToRightIsolated(info.suffix()));
+            return L(QStringLiteral("%@ File"), DirectionIsolates::leftToRight(info.suffix()));
         }
         return QIdentityProxyModel::data(index, role);
     }
@@ -89,7 +89,7 @@ QString fontFileFilter()
     // (the filter's details hidden), which names the patterns once more,
     // isolated.
     const QString patterns = QStringLiteral("*.ttf *.otf");
-    return L(QStringLiteral("Font Files")) + QStringLiteral(" (") + leftToRightIsolated(patterns) + QStringLiteral(") (")
+    return L(QStringLiteral("Font Files")) + QStringLiteral(" (") + DirectionIsolates::leftToRight(patterns) + QStringLiteral(") (")
         + patterns + QLatin1Char(')');
 }
 

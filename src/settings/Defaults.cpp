@@ -1,7 +1,6 @@
 #include "settings/Defaults.h"
 
 #include "settings/AppLanguage.h"
-#include "settings/TextIsolation.h"
 #include "settings/DefaultsFormat.h"
 #include "settings/PrivateFiles.h"
 

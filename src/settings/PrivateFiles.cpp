@@ -1,7 +1,7 @@
 #include "settings/PrivateFiles.h"
 
 #include "settings/AppLanguage.h"
-#include "settings/TextIsolation.h"
+#include "settings/DirectionIsolates.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -92,7 +92,7 @@ std::optional<QString> write(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo info(path);
     if (!makeFolder(info.absolutePath()))
-        return whyNotWritten(path, bytes.size(), L(QStringLiteral("The folder %@ could not be made."), leftToRightIsolated(info.absolutePath())));
+        return whyNotWritten(path, bytes.size(), L(QStringLiteral("The folder %@ could not be made."), DirectionIsolates::leftToRight(info.absolutePath())));
     const bool isNew = !info.exists();
     QSaveFile file(path);
     // An existing file's mode is carried over to the new contents. Unbuffered:
@@ -111,9 +111,9 @@ QString whyNotWritten(const QString& path, qint64 size, const QString& systemErr
     const QFileInfo file(path);
     const QFileInfo folder(file.absolutePath());
     if (file.exists() && !file.isWritable())
-        return L(QStringLiteral("The file %@ is read-only."), leftToRightIsolated(file.absoluteFilePath()));
+        return L(QStringLiteral("The file %@ is read-only."), DirectionIsolates::leftToRight(file.absoluteFilePath()));
     if (folder.isDir() && !folder.isWritable())
-        return L(QStringLiteral("The folder %@ cannot be written to."), leftToRightIsolated(folder.absoluteFilePath()));
+        return L(QStringLiteral("The folder %@ cannot be written to."), DirectionIsolates::leftToRight(folder.absoluteFilePath()));
     const QStorageInfo storage(folder.absoluteFilePath());
     if (storage.isValid() && storage.bytesAvailable() < size + qMax(storage.blockSize(), 1))
         return L(QStringLiteral("The disk is full."));

@@ -3,7 +3,6 @@
 
 #include "library/SorvikEdition.h"
 #include "settings/AppLanguage.h"
-#include "settings/TextIsolation.h"
 #include "state/NotesFile.h"
 #include "settings/PrivateFiles.h"
 #include "state/TextAnchor.h"

@@ -1,7 +1,7 @@
 #include "state/UnreadableFileMessage.h"
 
 #include "settings/AppLanguage.h"
-#include "state/DirectionIsolates.h"
+#include "settings/DirectionIsolates.h"
 
 namespace UnreadableFileMessage {
 

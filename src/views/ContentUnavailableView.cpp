@@ -1,7 +1,7 @@
 #include "views/ContentUnavailableView.h"
 
 #include "settings/AppLanguage.h"
-#include "state/DirectionIsolates.h"
+#include "settings/DirectionIsolates.h"
 #include "state/TextClusters.h"
 #include "views/Symbols.h"
 #include "views/TextStyles.h"

@@ -4,7 +4,7 @@
 
 #include "settings/AppLanguage.h"
 #include "settings/StringTable.h"
-#include "state/DirectionIsolates.h"
+#include "settings/DirectionIsolates.h"
 
 #include <QDesktopServices>
 #include <QEvent>
