@@ -50,8 +50,10 @@ void ElidedLabel::elide()
     QString shown = TextElision::atEnd(m_full, fontMetrics(), room);
     // Where nothing of the text is left but the ellipsis, or not even that
     // fits, the row's symbol stands for the text alone.
+    // (Qt joins the ellipsis to an Arabic letter with an invisible joiner, and
+    // the direction marks are invisible too.)
     QString kept = shown;
-    kept.remove(QChar(0x200E)).remove(QChar(0x200F));
+    kept.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
     if (kept == QStringLiteral("…") || fontMetrics().horizontalAdvance(shown) > room)
         shown.clear();
     setToolTip(shown == m_full ? QString() : plainToolTip(m_full));

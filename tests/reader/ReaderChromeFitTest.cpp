@@ -144,8 +144,13 @@ void expectUnitHeaderWhole(const CommentaryUnitRow& row, const std::string& wher
     const auto* status = header->findChild<QLabel*>(QStringLiteral("linkStatus"));
     ASSERT_TRUE(status) << where;
     const QString whole = status->accessibleName();
-    if (!status->text().isEmpty())
+    if (!status->text().isEmpty()) {
         expectWholeOrShortened(status->text(), whole, where + " status");
+        // An ellipsis with nothing of the text says nothing: the symbol stands alone then.
+        QString letters = status->text();
+        letters.removeIf([](QChar c) { return c.category() == QChar::Other_Format || c == QChar(0x2026); });
+        EXPECT_FALSE(letters.isEmpty()) << where << ": the status shows only an ellipsis";
+    }
     EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->contentsRect().width())
         << where << ": \"" << status->text().toStdString() << "\" is cut";
     EXPECT_TRUE(inside(*status, *header)) << where << ": the status runs past the header";
