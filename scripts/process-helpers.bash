@@ -19,6 +19,18 @@ fresh_user() {
   unset TALVERA_SORVIK_RESOURCES
 }
 
+# scratch_user: a throw-away folder ($scratch) with a new user in it, and where
+# that user's settings file goes ($settings, its folder made). At exit the
+# program whose pid the script keeps in $pid is killed and the folder removed.
+scratch_user() {
+  scratch=$(mktemp -d)
+  pid=
+  trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+  fresh_user "$scratch/user"
+  settings="$XDG_CONFIG_HOME/Sorvik/Talvera Sorvik.json"
+  mkdir -p "$(dirname "$settings")"
+}
+
 # wait_until SECONDS COMMAND...: true once COMMAND succeeds, false when time runs out.
 wait_until() {
   local deadline=$((SECONDS + $1))

@@ -14,16 +14,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/process-helpers.bash"
 under_xvfb "$0" "$@"
 
-scratch=$(mktemp -d)
-pid=
-cleanup() {
-  [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fresh_user "$scratch/user"
-settings="$XDG_CONFIG_HOME/Sorvik/Talvera Sorvik.json"
-mkdir -p "$(dirname "$settings")"
+scratch_user
 
 # The last passage of the first chapter and the one after it: a step between
 # them shows in the window's title, the chapter's.
