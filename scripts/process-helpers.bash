@@ -154,7 +154,12 @@ with_openbox() {
   wait_until 20 window_manager_runs || fail "openbox did not start"
 }
 
-window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# Running, and its work area published: openbox names itself before it
+# publishes the area, and a program started in between sees the whole screen
+# as its area.
+window_manager_runs() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && [ -n "$(work_area 2>/dev/null)" ]
+}
 
 # root_windows PROPERTY: the windows a window list of the root window holds,
 # one a line in decimal, in the property's order (bottom to top for the stacking order).
