@@ -10,6 +10,7 @@
 #include "state/ReaderPreferences.h"
 #include "state/StudyStore.h"
 #include "state/TextClusters.h"
+#include "views/ElidedLabel.h"
 #include "views/InterfaceLanguage.h"
 #include "views/Layouts.h"
 #include "views/LimitNotice.h"
@@ -69,52 +70,6 @@ protected:
         option.initFrom(this);
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
     }
-};
-
-// One line of text, cut with an ellipsis to the width it is given.
-class ElidedLabel : public QLabel {
-public:
-    explicit ElidedLabel(QWidget* parent) : QLabel(parent)
-    {
-        setTextFormat(Qt::PlainText);
-        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-
-    void setFullText(const QString& text)
-    {
-        m_full = text;
-        setToolTip(text);
-        setAccessibleName(text);
-        elide();
-    }
-
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        elide();
-    }
-    void changeEvent(QEvent* event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange)
-            elide();
-    }
-
-private:
-    void elide()
-    {
-        // Only the first line: the label is one line high.
-        const QString line = m_full.section(QLatin1Char('\n'), 0, 0);
-        const QString shown = fontMetrics().elidedText(line, Qt::ElideRight, std::max(0, contentsRect().width()));
-        if (shown != text())
-            setText(shown);
-    }
-
-    QString m_full;
 };
 
 QLabel* interfaceLabel(TextStyle style, bool secondary, QWidget* parent)
@@ -240,7 +195,10 @@ void StudyChatPanel::buildExpandedPart(QVBoxLayout* panel)
     part->setContentsMargins(0, 0, 0, 0);
     part->setSpacing(0);
 
-    auto* context = new ElidedLabel(m_expandedPart);
+    auto* context = new ElidedLabel(QString(), m_expandedPart);
+    context->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // The panel's width is the window's; the passage's name never widens it.
+    context->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     context->setObjectName(QStringLiteral("chatReadingContext"));
     TextStyles::apply(context, TextStyle::caption, true);
     m_contextLine = context;
@@ -437,7 +395,7 @@ void StudyChatPanel::showContext()
     const std::optional<Passage> passage = m_store.passage();
     m_contextHolder->setVisible(passage.has_value());
     m_contextText = passage ? contextLabel(*passage) : QString();
-    static_cast<ElidedLabel*>(m_contextLine)->setFullText(m_contextText);
+    m_contextLine->setFullText(m_contextText);
 }
 
 void StudyChatPanel::showDraft()

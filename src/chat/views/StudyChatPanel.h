@@ -4,6 +4,7 @@
 #include "chat/StudyChatClient.h"
 #include "chat/views/ChatEvidenceSelection.h"
 #include "library/LibraryRecords.h"
+#include "views/ElidedLabel.h"
 #include "views/LimitNotice.h"
 
 #include <QHash>
@@ -135,7 +136,7 @@ private:
 
     QWidget* m_expandedPart = nullptr;
     QWidget* m_contextHolder = nullptr;
-    QLabel* m_contextLine = nullptr;
+    ElidedLabel* m_contextLine = nullptr;
     QString m_contextText;
     QScrollArea* m_transcript = nullptr;
     QVBoxLayout* m_transcriptLayout = nullptr;
