@@ -220,6 +220,27 @@ void AppCommands::addKeys(QWidget* window)
     window->addActions(m_actions);
 }
 
+bool AppCommands::openQuitPastSheet(MainWindow* window, QPoint place)
+{
+    QMenuBar* bar = window->menuBar();
+    const QPoint onBar = bar->mapFrom(window, place);
+    QAction* title = bar->rect().contains(onBar) ? bar->actionAt(onBar) : nullptr;
+    QAction* quit = action(Command::quit);
+    if (title == nullptr || title->menu() == nullptr || !title->menu()->actions().contains(quit))
+        return false;
+    auto* menu = new QMenu(bar);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyle(m_menuStyle);
+    menu->addAction(quit);
+    // Where the menu bar opens its own: under the title, flush with its start.
+    const QRect under = bar->actionGeometry(title);
+    QPoint at = bar->mapToGlobal(under.bottomLeft() + QPoint(0, 1));
+    if (bar->isRightToLeft())
+        at.rx() += under.width() - menu->sizeHint().width();
+    menu->popup(at);
+    return true;
+}
+
 void AppCommands::editFocused(const char* slot)
 {
     QWidget* focused = QApplication::focusWidget();

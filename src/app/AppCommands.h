@@ -55,6 +55,11 @@ public:
     void addMenus(MainWindow* window);
     // The commands' keys for a window without the menu bar (the settings window).
     void addKeys(QWidget* window);
+    // A window a sheet blocks takes no mouse input, its menu bar's included,
+    // yet Quit may not wait for the sheet: for a press at this place in such
+    // a window on the title of the menu that holds Quit, opens that menu
+    // under it with Quit alone. False for a press anywhere else.
+    bool openQuitPastSheet(MainWindow* window, QPoint place);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

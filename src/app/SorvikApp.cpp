@@ -179,6 +179,23 @@ bool SorvikApp::eventFilter(QObject* watched, QEvent* event)
 
 bool SorvikApp::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/)
 {
+    if (const std::optional<X11Windows::Press> press = X11Windows::leftPress(eventType, message)) {
+        // The same press reported again (once for each device it passes
+        // through) would close the menu it opened.
+        if (press->time == m_pressPastSheet)
+            return true;
+        // An open pop-up takes the press itself, closing where it falls outside.
+        if (QApplication::activePopupWidget() != nullptr)
+            return false;
+        for (MainWindow* window : windows()) {
+            if (window->internalWinId() == press->window && !dialogsOver(*window, true).isEmpty()
+                && m_commands->openQuitPastSheet(window, press->place / window->devicePixelRatio())) {
+                m_pressPastSheet = press->time;
+                return true;
+            }
+        }
+        return false;
+    }
     const std::optional<WId> closing = X11Windows::closeRequest(eventType, message);
     if (!closing)
         return false;

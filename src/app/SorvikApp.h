@@ -9,7 +9,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class AppCommands;
 class MainWindow;
@@ -72,4 +74,6 @@ private:
     // moves away) when it is no longer a MainWindow.
     QList<QPointer<QWidget>> m_windows;
     QPointer<QWidget> m_lastActive;
+    // When the press came that opened Quit's menu in a window a sheet blocks.
+    std::optional<uint32_t> m_pressPastSheet;
 };

@@ -47,6 +47,41 @@ xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window)
     return tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
+// A device event of the input extension (version 2) as xcb hands it over:
+// the first 32 bytes on the wire, then xcb's full sequence number, then the
+// rest. Qt reads the mouse through these where the server has the extension;
+// the layout is the protocol's, written out here since only the core
+// protocol's xcb header is among the libraries the program is built on.
+struct InputDeviceEvent {
+    uint8_t responseType;
+    uint8_t extension;
+    uint16_t sequence;
+    uint32_t length;
+    uint16_t eventType;
+    uint16_t deviceId;
+    uint32_t time;
+    uint32_t detail;
+    xcb_window_t root;
+    xcb_window_t event;
+    xcb_window_t child;
+    uint32_t fullSequence;
+    // 16.16 fixed point
+    int32_t rootX;
+    int32_t rootY;
+    int32_t eventX;
+    int32_t eventY;
+};
+constexpr uint16_t inputButtonPress = 4;
+constexpr uint32_t leftButton = 1;
+
+uint8_t inputExtension(xcb_connection_t* c)
+{
+    static constexpr char name[] = "XInputExtension";
+    const Reply<xcb_query_extension_reply_t> reply(
+        xcb_query_extension_reply(c, xcb_query_extension(c, sizeof(name) - 1, name), nullptr));
+    return reply && reply->present ? reply->major_opcode : 0;
+}
+
 } // namespace
 
 namespace X11Windows {
@@ -104,6 +139,31 @@ std::optional<WId> closeRequest(const QByteArray& eventType, void* message)
     if (client->type != protocols || client->data.data32[0] != deleteWindow)
         return std::nullopt;
     return WId(client->window);
+}
+
+std::optional<Press> leftPress(const QByteArray& eventType, void* message)
+{
+    if (eventType != "xcb_generic_event_t")
+        return std::nullopt;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const uint8_t type = event->response_type & 0x7f;
+    if (type == XCB_BUTTON_PRESS) {
+        const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
+        if (press->detail != leftButton)
+            return std::nullopt;
+        return Press{WId(press->event), QPoint(press->event_x, press->event_y), press->time};
+    }
+    if (type != XCB_GE_GENERIC)
+        return std::nullopt;
+    xcb_connection_t* c = connection();
+    if (c == nullptr)
+        return std::nullopt;
+    static const uint8_t extension = inputExtension(c);
+    const auto* device = reinterpret_cast<const InputDeviceEvent*>(event);
+    if (extension == 0 || device->extension != extension || device->eventType != inputButtonPress
+        || device->detail != leftButton)
+        return std::nullopt;
+    return Press{WId(device->event), QPoint(device->eventX >> 16, device->eventY >> 16), device->time};
 }
 
 } // namespace X11Windows

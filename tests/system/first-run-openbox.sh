@@ -4,8 +4,9 @@
 # after a click on the main window the language sheet is still the active and
 # topmost window, and stays so when the window manager is asked to activate
 # or raise the main window; a language chosen by mouse or by keyboard leads to the home
-# screen; Ctrl+Q and the main window's close button end the program with
-# status 0, with the sheet up and on the home screen. The sheet over the
+# screen; Ctrl+Q, File › Quit clicked in the main window's menu bar and the
+# main window's close button end the program with status 0, with the sheet up
+# and on the home screen. The sheet over the
 # window is saved as first-run-openbox-<en|ar>-<light|dark>.png.
 #
 #   first-run-openbox.sh PROGRAM SCREENSHOTS
@@ -67,6 +68,36 @@ click_close_of_main() {
   xdotool mousemove $((x + w - 12)) $((y + 10)) click 1
 }
 
+# File, the first title of the main window's menu bar: at its left end in English.
+click_file_of_main() { xdotool mousemove --window "$main" 16 10 click 1; }
+
+# Sets menu to the program's pop-up menu once one is on the screen: a window
+# of its own that the window manager does not manage.
+menu_shown() {
+  local window
+  for window in $(xdotool search --onlyvisible --pid "$pid" '' 2>/dev/null); do
+    if xprop -id "$window" _NET_WM_PID 2>/dev/null | grep -qx "_NET_WM_PID(CARDINAL) = $pid" \
+        && xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes'; then
+      menu=$window
+      return 0
+    fi
+  done
+  return 1
+}
+
+menu_gone() { ! menu_shown; }
+
+# A click in the middle of the menu: with the sheet up, File offers Quit alone.
+click_in_menu() {
+  local info x y w h
+  info=$(xwininfo -id "$menu")
+  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+}
+
 stored_language() {
   sqlite3 :memory: "SELECT json_extract(readfile('$settings'), '\$.appLanguage.v')" 2>/dev/null
 }
@@ -110,6 +141,23 @@ click_close_of_main
 expect_exit "the main window's close button with the sheet up"
 [ -z "$(stored_language)" ] || fail "$name: a language was stored on the way out"
 
+# File › Quit by mouse in the main window's menu bar with the first-run sheet
+# up; File opened once before and put aside with a click on the main window.
+launch sheet-file-quit
+click_main
+expect_sheet_in_front "a click on the main window"
+click_file_of_main
+wait_until 10 menu_shown || fail "$name: a click on File in the main window's menu bar opened no menu"
+expect_sheet_in_front "opening File in the main window"
+click_main
+wait_until 10 menu_gone || fail "$name: a click beside the menu left it open"
+expect_sheet_in_front "a click on the main window beside the open menu"
+click_file_of_main
+wait_until 10 menu_shown || fail "$name: a click on File opened no menu the second time"
+click_in_menu
+expect_exit "File › Quit with the sheet up"
+[ -z "$(stored_language)" ] || fail "$name: a language was stored on the way out"
+
 # English by mouse, the tour skipped by mouse, then Ctrl+Q on the home screen.
 launch english-by-mouse
 click_main
@@ -136,4 +184,4 @@ xdotool key Escape
 expect_home "بحث"
 click_close_of_main
 expect_exit "the main window's close button on the home screen"
-echo "the sheet stayed in front; both languages reached the home screen; Ctrl+Q and the close button ended the program with 0"
+echo "the sheet stayed in front; both languages reached the home screen; Ctrl+Q, File › Quit and the close button ended the program with 0"
