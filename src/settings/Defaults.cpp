@@ -5,6 +5,7 @@
 #include "settings/PrivateFiles.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -178,6 +179,26 @@ void Defaults::setValueSoon(const QString& key, const QVariant& value)
     if (!m_pendingWrite->isActive())
         m_pendingWrite->start();
     Q_EMIT changed(key);
+}
+
+void Defaults::setAside(const QString& key)
+{
+    QString aside;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_values.contains(key))
+            return;
+        const QString stamped = key + QStringLiteral(".unreadable-")
+            + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        aside = stamped;
+        // Another value of the key set aside within the same millisecond.
+        for (int copy = 2; m_values.contains(aside); ++copy)
+            aside = stamped + QStringLiteral("-%1").arg(copy);
+        m_values.insert(aside, m_values.take(key));
+        m_unsaved = true;
+    }
+    qWarning("The value stored under %s cannot be read; it is kept under %s", qUtf8Printable(key),
+             qUtf8Printable(aside));
 }
 
 void Defaults::flush()

@@ -20,7 +20,8 @@
 // folder in its place) is never written over: it is renamed aside with a time
 // stamp, or left where it is when it cannot be renamed, and the settings start
 // from their defaults. A single value that cannot be read is kept in the file
-// as it was stored and reads as no value.
+// as it was stored and reads as no value; a value its reader cannot use can
+// be set aside under a key of its own (setAside) rather than written over.
 //
 // A write that fails keeps every value in memory for this run and is tried
 // again at the next change; the failure is announced once, until a write
@@ -50,6 +51,11 @@ public:
     // value is set with setValue.
     void setValueSoon(const QString& key, const QVariant& value);
     void remove(const QString& key);
+    // Moves what the key holds, whether these settings could read it or not,
+    // to "<key>.unreadable-<UTC time>" and logs that key: for a value its
+    // reader could not make sense of, before a write takes its place. Written
+    // with the next write. Nothing happens when the key holds nothing.
+    void setAside(const QString& key);
     // Writes what setValueSoon holds back now.
     void flush();
 

@@ -105,12 +105,19 @@ std::optional<QVariant> decode(const QJsonValue& stored)
 
 bool isKept(const QVariant& value) { return value.metaType() == QMetaType::fromType<KeptValue>(); }
 
-QString storedForm(const QVariant& value)
+QJsonValue stored(const QVariant& value) { return encode(value); }
+
+QString briefly(const QJsonValue& stored)
 {
-    const QJsonValue stored = encode(value);
+    constexpr qsizetype shown = 60;
     // QJsonDocument holds only objects and arrays; a bare value goes in one.
     const QByteArray wrapped = QJsonDocument(QJsonArray{stored}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+    const QString form = QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+    if (form.size() <= shown)
+        return form;
+    // Never half a surrogate pair.
+    const qsizetype cut = form.at(shown - 1).isHighSurrogate() ? shown - 1 : shown;
+    return form.left(cut) + QStringLiteral("… (%1 characters)").arg(form.size());
 }
 
 std::optional<QVariantMap> parse(const QByteArray& bytes)

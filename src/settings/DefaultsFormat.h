@@ -22,8 +22,11 @@ struct KeptValue {
 };
 
 bool isKept(const QVariant& value);
-// The value as the file holds it, in compact JSON: for telling which one was skipped.
-QString storedForm(const QVariant& value);
+// The value as the file holds it.
+QJsonValue stored(const QVariant& value);
+// A stored value in compact JSON, cut short after a few dozen characters (a
+// record or a list may be long): for telling in the log which one was skipped.
+QString briefly(const QJsonValue& stored);
 
 // The values stored in the bytes; none when they are not a settings file at
 // all. Empty bytes, or white space only, hold no values.

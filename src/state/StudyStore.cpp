@@ -11,7 +11,6 @@
 #include "state/AnnotationStore.h"
 #include "state/InputBounds.h"
 #include "state/ReaderPreferences.h"
-#include "settings/DefaultsFormat.h"
 #include "state/StudyStoreKeys.h"
 #include "state/UnreadableFileMessage.h"
 
@@ -31,28 +30,30 @@ std::optional<QString> storedText(const Defaults& defaults, const QString& key)
     return value.toString();
 }
 
-// Every bookmark id the stored list holds: one element that is no id costs
-// only itself, is logged and goes into unread as it was stored.
-QSet<qint64> restoredSavedIDs(const Defaults& defaults, QVariantList& unread)
+// Every bookmark id the stored list holds; the list keeps the elements that are no id.
+QSet<qint64> restoredSavedIDs(const Defaults& defaults, KeptList<QVariant>& list)
 {
-    const QVariant value = defaults.value(StudyStoreKeys::savedIDs);
+    const QVariant value = defaults.value(list.key());
     if (!value.isValid())
         return {};
-    if (value.typeId() != QMetaType::QVariantList) {
-        qWarning("The stored bookmarks are not a list and are left as they are");
-        return {};
-    }
-    QSet<qint64> ids;
-    for (const QVariant& element : value.toList()) {
-        if (const std::optional<qint64> id = wholeNumber(element)) {
-            ids.insert(*id);
-        } else {
-            qWarning("A stored bookmark is not a passage id; it is skipped and kept as it is: %s",
-                     qUtf8Printable(DefaultsFormat::storedForm(element)));
-            unread.append(element);
-        }
-    }
-    return ids;
+    const std::optional<QVariantList> elements =
+        value.typeId() == QMetaType::QVariantList ? std::optional(value.toList()) : std::nullopt;
+    const QList<qint64> ids = list.read<qint64>(elements, [](const QVariant& element) { return wholeNumber(element); });
+    return QSet<qint64>(ids.cbegin(), ids.cend());
+}
+
+// The elements of the JSON array stored as data; none when the value is
+// anything else.
+std::optional<QList<QJsonValue>> storedArray(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(value.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    const QJsonArray array = document.array();
+    return QList<QJsonValue>(array.begin(), array.end());
 }
 
 bool hasSearchableText(const QString& query) { return !ArabicText::normalize(query).isEmpty(); }
@@ -75,6 +76,9 @@ StudyStore::StudyStore(Defaults& defaults, Services services, QObject* parent)
     , m_annotations(new AnnotationStore(m_services.notesPath, this))
     , m_chat(new StudyChatStore(this))
     , m_meaning(std::make_unique<MeaningSearch>())
+    , m_storedSearches(StudyStoreKeys::recentSearches)
+    , m_storedSessions(StudyStoreKeys::sessions)
+    , m_storedSavedIDs(StudyStoreKeys::savedIDs)
 {
     if (!m_services.searchMeaning) {
         m_services.searchMeaning = [meaning = m_meaning.get()](QString query, qsizetype limit,
@@ -90,9 +94,9 @@ StudyStore::StudyStore(Defaults& defaults, Services services, QObject* parent)
         m_language = AppLanguages::fromRawValue(*language);
     if (const std::optional<QString> appearance = storedText(m_defaults, StudyStoreKeys::appearance))
         m_appearance = AppAppearances::fromRawValue(*appearance).value_or(AppAppearance::system);
-    m_recentSearches = load<RecentSearch>(StudyStoreKeys::recentSearches).value_or(QList<RecentSearch>{});
-    m_sessions = load<ReadingSession>(StudyStoreKeys::sessions).value_or(QList<ReadingSession>{});
-    m_savedIDs = restoredSavedIDs(m_defaults, m_unreadSavedEntries);
+    m_recentSearches = load<RecentSearch>(m_storedSearches);
+    m_sessions = load<ReadingSession>(m_storedSessions);
+    m_savedIDs = restoredSavedIDs(m_defaults, m_storedSavedIDs);
     // Told once, in the window's "Library" alert; the log has it already.
     if (const std::optional<PrivateFiles::UnreadableFile> unreadable = m_defaults.takeUnreadable()) {
         // Not a first run, though nothing says which language the user chose:
@@ -291,41 +295,36 @@ void StudyStore::setSaved(const QList<Passage>& saved) { assign(m_saved, saved, 
 void StudyStore::setSavedIDs(const QSet<qint64>& ids) { assign(m_savedIDs, ids, &StudyStore::savedIDsChanged); }
 
 template <typename Record>
-std::optional<QList<Record>> StudyStore::load(const QString& key) const
+QList<Record> StudyStore::load(KeptList<QJsonValue>& list)
 {
-    const QVariant stored = m_defaults.value(key);
-    if (stored.typeId() != QMetaType::QByteArray)
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(stored.toByteArray(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    QList<Record> records;
-    for (const QJsonValue& element : document.array()) {
+    const QVariant stored = m_defaults.value(list.key());
+    if (!stored.isValid())
+        return {};
+    return list.read<Record>(storedArray(stored), [](const QJsonValue& element) -> std::optional<Record> {
         if (!element.isObject())
             return std::nullopt;
-        std::optional<Record> record = Record::fromJson(element.toObject());
-        if (!record)
-            return std::nullopt;
-        records.append(*record);
-    }
-    return records;
+        return Record::fromJson(element.toObject());
+    });
 }
 
 template <typename Record>
-void StudyStore::store(const QList<Record>& records, const QString& key, Write write)
+void StudyStore::store(const QList<Record>& records, KeptList<QJsonValue>& list, Write write)
 {
-    QJsonArray array;
+    QList<QJsonValue> readable;
+    readable.reserve(records.size());
     for (const Record& record : records)
-        array.append(record.toJson());
+        readable.append(record.toJson());
+    QJsonArray array;
+    for (const QJsonValue& element : list.written(m_defaults, std::move(readable)))
+        array.append(element);
     const QByteArray data = QJsonDocument(array).toJson(QJsonDocument::Compact);
     if (write == Write::heldBack)
-        m_defaults.setValueSoon(key, data);
+        m_defaults.setValueSoon(list.key(), data);
     else
-        m_defaults.setValue(key, data);
+        m_defaults.setValue(list.key(), data);
 }
 
-template std::optional<QList<RecentSearch>> StudyStore::load<RecentSearch>(const QString&) const;
-template std::optional<QList<ReadingSession>> StudyStore::load<ReadingSession>(const QString&) const;
-template void StudyStore::store<RecentSearch>(const QList<RecentSearch>&, const QString&, Write);
-template void StudyStore::store<ReadingSession>(const QList<ReadingSession>&, const QString&, Write);
+template QList<RecentSearch> StudyStore::load<RecentSearch>(KeptList<QJsonValue>&);
+template QList<ReadingSession> StudyStore::load<ReadingSession>(KeptList<QJsonValue>&);
+template void StudyStore::store<RecentSearch>(const QList<RecentSearch>&, KeptList<QJsonValue>&, Write);
+template void StudyStore::store<ReadingSession>(const QList<ReadingSession>&, KeptList<QJsonValue>&, Write);

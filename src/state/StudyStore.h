@@ -5,6 +5,7 @@
 #include "state/AppAppearance.h"
 #include "settings/AppLanguage.h"
 #include "state/ChangeNotification.h"
+#include "state/KeptList.h"
 #include "settings/Defaults.h"
 #include "state/SearchScope.h"
 #include "state/StudyLibrary.h"
@@ -326,16 +327,16 @@ private:
     // while the user has not dismissed it.
     void tell(const QString& message);
 
-    // The JSON array of records stored under the key; none when there is no
-    // data or it does not decode as a whole.
+    // The records of the JSON array stored as data under the list's key that
+    // decode; the list keeps the others.
     template <typename Record>
-    std::optional<QList<Record>> load(const QString& key) const;
+    QList<Record> load(KeptList<QJsonValue>& list);
     // How a value reaches the settings file: at once, for what the user asked
     // for, or held back with the reading position, which changes at every step.
     enum class Write { atOnce, heldBack };
-    // Writes the records as a compact JSON array under the key.
+    // Writes the records, then what the list kept, as a compact JSON array under its key.
     template <typename Record>
-    void store(const QList<Record>& records, const QString& key, Write write = Write::atOnce);
+    void store(const QList<Record>& records, KeptList<QJsonValue>& list, Write write = Write::atOnce);
 
     Defaults& m_defaults;
     Services m_services;
@@ -355,7 +356,9 @@ private:
     bool m_showTutorial = false;
     AppAppearance m_appearance = AppAppearance::system;
     QList<RecentSearch> m_recentSearches;
+    KeptList<QJsonValue> m_storedSearches;
     QList<ReadingSession> m_sessions;
+    KeptList<QJsonValue> m_storedSessions;
     QList<Route> m_path;
     qint64 m_searchFocusRequest = 0;
     QString m_query;
@@ -380,9 +383,7 @@ private:
     GlossLemmas m_glossLemmas;
     QList<Passage> m_saved;
     QSet<qint64> m_savedIDs;
-    // The stored bookmark entries that are no passage id, as they were stored:
-    // written back with the ids, so that no bookmark write loses them.
-    QVariantList m_unreadSavedEntries;
+    KeptList<QVariant> m_storedSavedIDs;
 };
 
 template <typename T>

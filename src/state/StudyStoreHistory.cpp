@@ -1,7 +1,6 @@
 #include "state/StudyStore.h"
 
 #include "library/ArabicText.h"
-#include "state/StudyStoreKeys.h"
 
 #include <algorithm>
 
@@ -36,14 +35,14 @@ void StudyStore::forget(const RecentSearch& search)
     const QString id = search.id();
     m_recentSearches.removeIf([&](const RecentSearch& entry) { return entry.id() == id; });
     Q_EMIT recentSearchesChanged();
-    store(m_recentSearches, StudyStoreKeys::recentSearches);
+    store(m_recentSearches, m_storedSearches);
 }
 
 void StudyStore::forget(const ReadingSession& session)
 {
     m_sessions.removeIf([&](const ReadingSession& entry) { return entry.id == session.id; });
     Q_EMIT sessionsChanged();
-    store(m_sessions, StudyStoreKeys::sessions);
+    store(m_sessions, m_storedSessions);
 }
 
 void StudyStore::toggleSaved(const Passage& passage)
@@ -77,7 +76,7 @@ void StudyStore::recordSearch()
             searches.append(search);
     }
     setRecentSearches(searches);
-    store(m_recentSearches, StudyStoreKeys::recentSearches);
+    store(m_recentSearches, m_storedSearches);
 }
 
 void StudyStore::recordReading(const Passage& passage)
@@ -100,5 +99,5 @@ void StudyStore::recordReading(const Passage& passage)
     }
     Q_EMIT sessionsChanged();
     // With the reading position, which open() holds back.
-    store(m_sessions, StudyStoreKeys::sessions, Write::heldBack);
+    store(m_sessions, m_storedSessions, Write::heldBack);
 }

@@ -138,7 +138,5 @@ void StudyStore::storeSavedIDs()
     QVariantList stored;
     for (const qint64 id : ids)
         stored.append(id);
-    // Entries that are no id were never shown, so the user cannot have removed them.
-    stored.append(m_unreadSavedEntries);
-    m_defaults.setValue(StudyStoreKeys::savedIDs, stored);
+    m_defaults.setValue(m_storedSavedIDs.key(), m_storedSavedIDs.written(m_defaults, std::move(stored)));
 }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -148,6 +149,24 @@ TEST(Defaults, AListKeepsEveryElementItCanReadAndTheOthersAsStored)
     // Set again as read, it is stored as it was.
     defaults.setValue(QStringLiteral("list"), list);
     EXPECT_EQ(QJsonDocument::fromJson(contentsOf(path)).object().value(u"list"), stored.value(u"list"));
+}
+
+// The log names a value it skipped by its stored form, cut short when long
+// (a record may hold a whole passage), and never through a character.
+TEST(Defaults, ASkippedValueIsToldBriefly)
+{
+    const QString a58(58, QLatin1Char('a'));
+    const QString laughing = QStringLiteral("\U0001F600"); // two UTF-16 units
+    const QList<std::tuple<const char*, QJsonValue, QString>> cases{
+        {"short", QJsonObject{{"t", "bool"}, {"v", 1}}, QStringLiteral(R"({"t":"bool","v":1})")},
+        {"null", QJsonValue::Null, QStringLiteral("null")},
+        {"sixtyCharacters", a58, QStringLiteral("\"%1\"").arg(a58)},
+        {"long", QString(100, QLatin1Char('a')), QStringLiteral("\"%1a… (102 characters)").arg(a58)},
+        {"pairAtTheCut", a58 + laughing + QString(10, QLatin1Char('b')),
+         QStringLiteral("\"%1… (72 characters)").arg(a58)},
+    };
+    for (const auto& [name, stored, told] : cases)
+        EXPECT_EQ(DefaultsFormat::briefly(stored).toStdString(), told.toStdString()) << name;
 }
 
 } // namespace

@@ -9,7 +9,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -221,11 +226,44 @@ TEST_F(StartupTest, WritesBackNothingTheUserDidNotChange)
 
 namespace {
 
-QJsonArray storedBookmarks(const QString& path)
+// The settings file's values as stored, each with its type.
+QJsonObject storedValues(const QString& path)
 {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return QJsonDocument::fromJson(file.readAll()).object().value(u"savedPassageIDs").toObject().value(u"v").toArray();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QJsonArray storedBookmarks(const QString& path)
+{
+    return storedValues(path).value(u"savedPassageIDs").toObject().value(u"v").toArray();
+}
+
+void writeSettings(const QString& path, const QJsonObject& values)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(values).toJson());
+}
+
+// A list of records as the settings file stores it: JSON text, as data.
+QJsonObject storedAsData(const QJsonArray& records)
+{
+    return {{"t", "data"}, {"v", QString::fromLatin1(QJsonDocument(records).toJson(QJsonDocument::Compact).toBase64())}};
+}
+
+QJsonArray recordsStoredAsData(const QJsonValue& stored)
+{
+    const QString data = stored.toObject().value(u"v").toString();
+    return QJsonDocument::fromJson(QByteArray::fromBase64(data.toLatin1())).array();
+}
+
+// The lines of the log that tell of a stored value or element that could not be read.
+QStringList unreadLines(const KeptLog& log)
+{
+    QStringList lines = log.text().split(QLatin1Char('\n'));
+    lines.removeIf([](const QString& line) { return !line.contains(QStringLiteral("cannot be read")); });
+    return lines;
 }
 
 } // namespace
@@ -267,7 +305,7 @@ TEST_F(StartupTest, ABookmarkEntryThatIsNoIdCostsOnlyItselfAndIsKept)
             QCoro::waitFor(store.start());
             EXPECT_EQ(store.savedIDs(), (QSet<qint64>{1, 2}));
             EXPECT_EQ(store.saved(), (QList<Passage>{passageOf(*library, 1), passageOf(*library, 2)}));
-            EXPECT_EQ(log.text().count(QStringLiteral("is not a passage id")), 1) << log.text().toStdString();
+            EXPECT_EQ(unreadLines(log).size(), 1) << log.text().toStdString();
 
             store.toggleSaved(passageOf(*library, 3));
             EXPECT_EQ(storedBookmarks(path), (QJsonArray{QJsonObject{{"t", "int"}, {"v", 1}},
@@ -281,5 +319,248 @@ TEST_F(StartupTest, ABookmarkEntryThatIsNoIdCostsOnlyItselfAndIsKept)
         StudyStore again(settings, services());
         QCoro::waitFor(again.start());
         EXPECT_EQ(again.savedIDs(), (QSet<qint64>{2, 3}));
+    }
+}
+
+namespace {
+
+// A list the store keeps in the settings, as the tests below drive it.
+struct StoredList {
+    const char* name;
+    QString key;
+    // Makes one new entry the way the user does, held-back writes included.
+    std::function<void(StudyStore&, Defaults&)> addOne;
+    // Whether the stored list holds only that new entry.
+    std::function<bool(const QJsonValue&)> holdsOnlyTheNewOne;
+};
+
+QList<StoredList> storedLists(const FakeStudyLibrary& library)
+{
+    const auto newSession = [](const QJsonValue& record) {
+        return record.toObject().value(u"lastPassageID").toInteger() == 3
+            && record.toObject().value(u"passageCount").toInteger() == 1;
+    };
+    const auto newSearch = [](const QJsonValue& record) {
+        return record.toObject().value(u"query").toString() == QStringLiteral("الصلاة");
+    };
+    return {
+        {"sessions", QStringLiteral("readingSessions"),
+         [&library](StudyStore& store, Defaults& settings) {
+             QCoro::waitFor(store.open(passageOf(library, 3)));
+             settings.flush();
+         },
+         [=](const QJsonValue& stored) {
+             const QJsonArray records = recordsStoredAsData(stored);
+             return records.size() == 1 && newSession(records.first());
+         }},
+        {"recentSearches", QStringLiteral("recentSearches"),
+         [](StudyStore& store, Defaults&) {
+             store.setQuery(QStringLiteral("الصلاة"));
+             store.recordSearch();
+         },
+         [=](const QJsonValue& stored) {
+             const QJsonArray records = recordsStoredAsData(stored);
+             return records.size() == 1 && newSearch(records.first());
+         }},
+        {"bookmarks", QStringLiteral("savedPassageIDs"),
+         [&library](StudyStore& store, Defaults&) { store.toggleSaved(passageOf(library, 3)); },
+         [](const QJsonValue& stored) {
+             return stored == QJsonObject{{"t", "list"}, {"v", QJsonArray{QJsonObject{{"t", "int"}, {"v", 3}}}}};
+         }},
+    };
+}
+
+QJsonObject with(QJsonObject record, const char* key, const QJsonValue& value)
+{
+    record.insert(QLatin1String(key), value);
+    return record;
+}
+
+QJsonObject without(QJsonObject record, const char* key)
+{
+    record.remove(QLatin1String(key));
+    return record;
+}
+
+ReadingSession sessionAt(double referenceSeconds, const char* id)
+{
+    return {QUuid::fromString(QLatin1String(id)), fromReferenceSeconds(referenceSeconds),
+            fromReferenceSeconds(referenceSeconds + 60), 1, 2, QStringLiteral("كتاب الطهارة"),
+            QStringLiteral("الماء طهور"), 2};
+}
+
+} // namespace
+
+// A stored reading session or recent search that cannot be read, of whatever
+// kind, costs only itself: it is logged briefly, every good record comes back,
+// and the next one the user makes is written with every good one and the
+// unreadable one as it was stored.
+TEST_F(StartupTest, ARecordThatCannotBeReadCostsOnlyItselfAndIsKept)
+{
+    // Long enough that a log quoting the record whole would show.
+    const QString longText(5000, QChar(0x0628));
+    const QJsonObject session = sessionAt(700000000, "11111111-2222-3333-4444-555555555555").toJson();
+    const QJsonObject search =
+        RecentSearch{QStringLiteral("طهور"), QStringLiteral("commentaries"), fromReferenceSeconds(690000000)}.toJson();
+    // Each kind of element that cannot be read, made from a good record.
+    using Unreadable = QList<std::pair<const char*, QJsonValue>>;
+    const auto kinds = [](const QJsonObject& record, const QJsonObject& wrongTyped, const QJsonObject& missing) {
+        return Unreadable{{"notAnObject", QStringLiteral("الماء")},
+                          {"wrongTypedField", wrongTyped},
+                          {"missingField", missing},
+                          {"null", QJsonValue::Null},
+                          {"nestedArray", QJsonArray{record}},
+                          {"number", 1.5}};
+    };
+    struct Records {
+        QJsonArray good;
+        Unreadable unreadable;
+    };
+    const QHash<QString, Records> records{
+        {"readingSessions",
+         {{session, sessionAt(690000000, "22222222-2222-3333-4444-555555555555").toJson()},
+          kinds(session, with(with(session, "passageCount", QStringLiteral("3")), "lastText", longText),
+                without(session, "id"))}},
+        {"recentSearches",
+         {{RecentSearch{QStringLiteral("الماء"), QStringLiteral("matn"), fromReferenceSeconds(700000000)}.toJson(), search},
+          kinds(search, with(with(search, "date", QStringLiteral("yesterday")), "query", longText),
+                without(search, "scope"))}},
+    };
+    const auto shown = [](const StudyStore& store, const QString& key) {
+        QJsonArray shown;
+        if (key == u"readingSessions") {
+            for (const ReadingSession& session : store.sessions())
+                shown.append(session.toJson());
+        } else {
+            for (const RecentSearch& search : store.recentSearches())
+                shown.append(search.toJson());
+        }
+        return shown;
+    };
+
+    for (const StoredList& list : storedLists(*library)) {
+        if (!records.contains(list.key))
+            continue;
+        const Records& stored = records[list.key];
+        for (const auto& [name, unreadable] : stored.unreadable) {
+            SCOPED_TRACE(std::string(list.name) + "/" + name);
+            QTemporaryDir scratch;
+            const QString path = scratch.filePath(QStringLiteral("settings.json"));
+            writeSettings(path, {{list.key, storedAsData({stored.good[0], unreadable, stored.good[1]})}});
+
+            KeptLog log;
+            Defaults settings(path);
+            StudyStore store(settings, services());
+            QCoro::waitFor(store.start());
+            EXPECT_EQ(shown(store, list.key), stored.good);
+            const QStringList logged = unreadLines(log);
+            EXPECT_EQ(logged.size(), 1) << log.text().toStdString();
+            EXPECT_LT(logged.value(0).size(), 250) << "the log tells which, briefly";
+
+            list.addOne(store, settings);
+            QJsonArray written = recordsStoredAsData(storedValues(path).value(list.key));
+            ASSERT_EQ(written.size(), 4);
+            EXPECT_TRUE(list.holdsOnlyTheNewOne(storedAsData({written.takeAt(0)})));
+            EXPECT_EQ(written, (QJsonArray{stored.good[0], stored.good[1], unreadable}));
+        }
+    }
+}
+
+// Elements that cannot be read are never shown, so they must not take the
+// places of the newest records the user sees: the bound counts good records
+// only, and the unreadable ones ride along after them.
+TEST_F(StartupTest, RecordsThatCannotBeReadDoNotCountAgainstTheBound)
+{
+    const QList<std::tuple<QString, qsizetype, std::function<QJsonObject(int)>>> bounds{
+        {QStringLiteral("readingSessions"), 20,
+         [](int i) {
+             ReadingSession session = sessionAt(700000000 - i * 3600, "11111111-2222-3333-4444-555555555555");
+             session.id = QUuid::createUuid();
+             return session.toJson();
+         }},
+        {QStringLiteral("recentSearches"), 15,
+         [](int i) {
+             return RecentSearch{QStringLiteral("بحث %1").arg(i), QStringLiteral("matn"),
+                                 fromReferenceSeconds(700000000 - i * 3600)}
+                 .toJson();
+         }},
+    };
+    for (const StoredList& list : storedLists(*library)) {
+        for (const auto& [key, bound, record] : bounds) {
+            if (key != list.key)
+                continue;
+            SCOPED_TRACE(list.name);
+            QJsonArray full;
+            for (int i = 0; i < bound; ++i)
+                full.append(record(i));
+            const QJsonArray unreadable{QJsonValue::Null, QStringLiteral("نص")};
+            QJsonArray stored = full;
+            for (const QJsonValue& element : unreadable)
+                stored.append(element);
+            QTemporaryDir scratch;
+            const QString path = scratch.filePath(QStringLiteral("settings.json"));
+            writeSettings(path, {{list.key, storedAsData(stored)}});
+
+            Defaults settings(path);
+            StudyStore store(settings, services());
+            QCoro::waitFor(store.start());
+            list.addOne(store, settings);
+            QJsonArray written = recordsStoredAsData(storedValues(path).value(list.key));
+            ASSERT_EQ(written.size(), bound + unreadable.size());
+            EXPECT_TRUE(list.holdsOnlyTheNewOne(storedAsData({written.takeAt(0)})));
+            QJsonArray expected = full;
+            expected.removeLast(); // the oldest good one, as without unreadable ones
+            for (const QJsonValue& element : unreadable)
+                expected.append(element);
+            EXPECT_EQ(written, expected);
+        }
+    }
+}
+
+// A stored list that is no list at all (not JSON, no array, another type,
+// a value the settings format cannot read) shows as empty and stays as
+// stored; the first entry the user makes sets it aside under a key of its
+// own, logged, rather than writing over it.
+TEST_F(StartupTest, AStoredListThatIsNoListIsSetAsideBeforeItsFirstWrite)
+{
+    const auto data = [](const QByteArray& bytes) {
+        return QJsonObject{{"t", "data"}, {"v", QString::fromLatin1(bytes.toBase64())}};
+    };
+    const QList<std::pair<const char*, QJsonObject>> records{
+        {"notJson", data("not json")},
+        {"notAnArray", data(R"({"query": "الماء"})")},
+        {"text", QJsonObject{{"t", "text"}, {"v", "[]"}}},
+        {"notBase64", QJsonObject{{"t", "data"}, {"v", "!!"}}},
+    };
+    const QList<std::pair<const char*, QJsonObject>> bookmarks{
+        {"text", QJsonObject{{"t", "text"}, {"v", "1,2"}}},
+        {"integer", QJsonObject{{"t", "int"}, {"v", 1}}},
+        {"unknownType", QJsonObject{{"t", "colour"}, {"v", "red"}}},
+    };
+    for (const StoredList& list : storedLists(*library)) {
+        for (const auto& [name, value] : list.key == u"savedPassageIDs" ? bookmarks : records) {
+            SCOPED_TRACE(std::string(list.name) + "/" + name);
+            QTemporaryDir scratch;
+            const QString path = scratch.filePath(QStringLiteral("settings.json"));
+            writeSettings(path, {{list.key, value}});
+
+            KeptLog log;
+            Defaults settings(path);
+            StudyStore store(settings, services());
+            QCoro::waitFor(store.start());
+            EXPECT_TRUE(store.sessions().isEmpty());
+            EXPECT_TRUE(store.recentSearches().isEmpty());
+            EXPECT_TRUE(store.savedIDs().isEmpty());
+            EXPECT_EQ(storedValues(path), (QJsonObject{{list.key, value}}));
+
+            list.addOne(store, settings);
+            const QJsonObject written = storedValues(path);
+            EXPECT_TRUE(list.holdsOnlyTheNewOne(written.value(list.key)));
+            const QStringList aside = written.keys().filter(QRegularExpression(
+                QStringLiteral("^%1\\.unreadable-\\d{8}-\\d{6}-\\d{3}$").arg(list.key)));
+            ASSERT_EQ(aside.size(), 1) << QJsonDocument(written).toJson().toStdString();
+            EXPECT_EQ(written.value(aside.first()), value);
+            EXPECT_TRUE(log.text().contains(aside.first())) << log.text().toStdString();
+        }
     }
 }

@@ -152,7 +152,8 @@ TEST_F(StudyStoreTest, RestoresEachKeyFromGoodMissingAndMalformedValues)
         {"appAppearance", QStringLiteral("light"), [](Restored& r) { r.appearance = AppAppearance::light; }},
         {"recentSearches", QVariant(), noSearches},
         {"recentSearches", QByteArray(R"([{"query":"الماء")"), noSearches},
-        {"recentSearches", jsonArray({recent.toJson(), undated}), noSearches},
+        // One record that does not decode costs only itself.
+        {"recentSearches", jsonArray({recent.toJson(), undated}), [](Restored& r) { r.recentSearches = {recent}; }},
         {"recentSearches", QString::fromUtf8(jsonArray({recent.toJson()})), noSearches},
         {"recentSearches", QByteArray(R"({"query":"a"})"), noSearches},
         {"readingSessions", QVariant(), noSessions},
