@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QEvent>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -18,5 +19,14 @@ int main(int argc, char** argv)
     for (const QString& failure : FontFiles::registerShipped())
         qWarning() << "Amiri could not be registered:" << failure;
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // What the tests handed to deleteLater (a chat turn's view replaced when
+    // the language changes) is still waiting: they run no event loop, and
+    // processEvents at this level never delivers a deferred delete. Delete it
+    // now, as QCoreApplication::exec does when the program's loop ends;
+    // otherwise its widgets, and the font engines their laid-out text holds,
+    // outlive the application, and the leak check reports the fontconfig
+    // patterns those engines keep (scripts/lsan.supp says why only those).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }
