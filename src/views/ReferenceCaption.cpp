@@ -44,7 +44,10 @@ ReferenceCaption* referenceCaption(const QString& title, const QString& citation
 
 QString ReferenceCaption::shownText() const
 {
-    return TextElision::caption(m_title, m_citation, fontMetrics(), textRect().width());
+    const int width = textRect().width();
+    if (!m_shown || m_shown->first != width)
+        m_shown.emplace(width, TextElision::caption(m_title, m_citation, fontMetrics(), width));
+    return m_shown->second;
 }
 
 QRect ReferenceCaption::textRect() const { return rect().adjusted(padding, padding, -padding, -padding); }
@@ -56,6 +59,7 @@ QSize ReferenceCaption::sizeFor(const QString& text) const
 
 void ReferenceCaption::measure()
 {
+    m_shown.reset();
     m_hint = sizeFor(text());
     // The citation whole, and of the title no more than its ellipsis.
     const QString least = m_title.isEmpty() ? text() : QStringLiteral("… ") + m_citation;

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 // The caption naming a printed place, "<title> <volume>:<page>", on one line
 // in the caption style: a link opening the source's address when that is a web
@@ -51,6 +52,8 @@ private:
     // each measure shapes the Arabic text anew.
     QSize m_hint;
     QSize m_minimum;
+    // The shown text at the width it was cut for: every paint asks again.
+    mutable std::optional<std::pair<int, QString>> m_shown;
 };
 
 // The caption of a place of a source, a link only when its address is a web page.

@@ -81,10 +81,17 @@ public:
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
+        // A button asks at every paint of its own; parsing and drawing the
+        // SVG again each time made a screen's repaint follow its buttons.
+        const Drawn key{size, mode, state, AppAppearances::isDark(QGuiApplication::palette())};
+        if (const auto found = m_drawn.constFind(key); found != m_drawn.cend())
+            return *found;
         QPixmap result(size);
         result.fill(Qt::transparent);
         QPainter painter(&result);
         paint(&painter, QRect(QPoint(), size), mode, state);
+        painter.end();
+        m_drawn.insert(key, result);
         return result;
     }
 
@@ -92,7 +99,21 @@ public:
     QString key() const override { return QStringLiteral("SorvikSymbol"); }
 
 private:
+    struct Drawn {
+        QSize size;
+        QIcon::Mode mode;
+        QIcon::State state;
+        bool dark;
+        bool operator==(const Drawn&) const = default;
+        friend size_t qHash(const Drawn& drawn, size_t seed = 0)
+        {
+            return qHashMulti(seed, drawn.size.width(), drawn.size.height(), int(drawn.mode), int(drawn.state),
+                              drawn.dark);
+        }
+    };
+
     QByteArray m_svg;
+    QHash<Drawn, QPixmap> m_drawn;
 };
 
 QIcon ownSymbol(const QString& symbol)

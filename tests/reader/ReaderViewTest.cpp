@@ -219,22 +219,37 @@ TEST_F(ReaderViewTest, ARecentPassageShowsItsKeptMatnAgainUntilTheTextSettingsCh
     EXPECT_EQ(block->findChildren<EntryText*>(), QList<EntryText*>{block->matn()});
 }
 
-TEST(PaneScrollBar, DrawnOnlyWhileThereIsSomethingToScroll)
+TEST(PaneScrollBar, DrawnOnlyWhileThereIsSomethingToScrollWithItsHandleWhereTheValueIs)
 {
     PaneScrollBar bar;
     bar.resize(bar.sizeHint().width(), 300);
-    const auto uniform = [&bar] {
-        const QImage image = bar.grab().toImage();
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (image.pixel(x, y) != image.pixel(0, 0))
-                    return false;
-        return true;
-    };
     bar.setRange(0, 0);
-    EXPECT_TRUE(uniform());
+    const QImage blank = bar.grab().toImage();
+    for (int y = 0; y < blank.height(); ++y)
+        for (int x = 0; x < blank.width(); ++x)
+            ASSERT_EQ(blank.pixel(x, y), blank.pixel(0, 0)) << "nothing to scroll, nothing drawn";
+
+    // A page as long as the rest: the handle covers about half of the bar,
+    // at the top for the first value and at the bottom for the last.
     bar.setRange(0, 500);
-    EXPECT_FALSE(uniform());
+    bar.setPageStep(500);
+    const int middle = bar.width() / 2;
+    const auto ink = [&](const QImage& image, int from, int to) {
+        int rows = 0;
+        for (int y = from; y < to; ++y)
+            rows += image.pixel(middle, y) != blank.pixel(middle, y) ? 1 : 0;
+        return rows;
+    };
+    // Clear of the arrows at either end.
+    const int upper = 60;
+    const int lower = 240;
+    for (const int value : {0, 500}) {
+        bar.setValue(value);
+        const QImage image = bar.grab().toImage();
+        const bool atTop = value == 0;
+        EXPECT_EQ(ink(image, upper, upper + 40), atTop ? 40 : 0) << value;
+        EXPECT_EQ(ink(image, lower - 40, lower), atTop ? 0 : 40) << value;
+    }
 }
 
 TEST_F(ReaderViewTest, WithTheChatExpandedThePanesAndTheMatnBothKeepAShare)
