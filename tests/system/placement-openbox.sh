@@ -19,6 +19,7 @@ with_openbox
 area=$(work_area)
 
 framed_main() { main=$(main_window "$pid") && frame_of "$main" >/dev/null; }
+main_active() { [ "$(active_window)" = "$main" ]; }
 framed_sheet() { sheet=$(dialog_window "$pid") && frame_of "$sheet" >/dev/null; }
 # The other window of the process, beside the main one.
 framed_settings() {
@@ -90,7 +91,9 @@ for n in 1 2 3 4 5; do
     centred_over "$settings" "$main" \
       || fail "$run: the settings window ($(frame_of "$settings")) is not centred over the main window ($(frame_of "$main"))"
     screenshot "$shots/settings-window-$size-$language-light.png"
-    xdotool windowactivate --sync "$main"
+    # Not --sync: it waits without end for a window manager that is slow to answer.
+    xdotool windowactivate "$main"
+    wait_until 30 main_active || fail "$run: the main window did not become active again"
   fi
   expect_inside "main window" "$main"
   quit
