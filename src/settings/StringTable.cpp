@@ -617,7 +617,7 @@ constexpr StringTable::Entry table[] = {
 constexpr StringTable::CountEntry counts[] = {
     {u"%lld bytes",
      {u"", u"%lld byte", u"", u"", u"", u"%lld bytes"},
-     {u"", u"", u"", u"", u"", u"%lld بايت"}},
+     {u"%lld بايت", u"بايت واحد", u"بايتان", u"%lld بايتات", u"%lld بايتًا", u"%lld بايت"}},
     {u"%lld Passages",
      {u"", u"%lld Passage", u"", u"", u"", u"%lld Passages"},
      {u"لا فقرات", u"فقرة واحدة", u"فقرتان", u"%lld فقرات", u"%lld فقرة", u"%lld فقرة"}},
