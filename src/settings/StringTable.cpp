@@ -429,6 +429,12 @@ constexpr StringTable::Entry table[] = {
      u"مجلد"},
     {u"%@ File",
      u"ملف %@"},
+    {u"%@ KB",
+     u"%@ ك.ب"},
+    {u"%@ MB",
+     u"%@ م.ب"},
+    {u"%@ GB",
+     u"%@ غ.ب"},
     {u"Preview",
      u"معاينة"},
     {u"Line Spacing",
@@ -609,6 +615,9 @@ constexpr StringTable::Entry table[] = {
 // Arabic-Indic digits a middle dot reads as a zero, so the Arabic forms
 // separate with the Arabic comma.
 constexpr StringTable::CountEntry counts[] = {
+    {u"%lld bytes",
+     {u"", u"%lld byte", u"", u"", u"", u"%lld bytes"},
+     {u"%lld بايت", u"بايت واحد", u"بايتان", u"%lld بايتات", u"%lld بايتًا", u"%lld بايت"}},
     {u"%lld Passages",
      {u"", u"%lld Passage", u"", u"", u"", u"%lld Passages"},
      {u"لا فقرات", u"فقرة واحدة", u"فقرتان", u"%lld فقرات", u"%lld فقرة", u"%lld فقرة"}},
