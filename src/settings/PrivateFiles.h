@@ -12,7 +12,8 @@ namespace PrivateFiles {
 
 // A file of the user's that could not be read when the program opened it.
 struct UnreadableFile {
-    enum class Cause { folderInItsPlace, notPermitted, empty, damaged, other };
+    // notAFile: a pipe, a device or a socket, or a link to one, stands in its place.
+    enum class Cause { folderInItsPlace, notAFile, notPermitted, empty, damaged, other };
     QString path;
     Cause cause = Cause::other;
     // The system's or the file format's own words, in English.

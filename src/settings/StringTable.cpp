@@ -329,6 +329,8 @@ constexpr StringTable::Entry table[] = {
      u"تعذّر فتح الملاحظات في %@ (%@). تُرك الملف على حاله، ولا يمكن عرض الملاحظات ولا إضافتها حتى يمكن فتحه."},
     {u"a folder stands in its place",
      u"يوجد مجلد في مكانه"},
+    {u"something that is not a file stands in its place",
+     u"يوجد في مكانه شيء ليس ملفًا"},
     {u"reading it is not permitted",
      u"قراءته غير مسموح بها"},
     {u"the file is empty",

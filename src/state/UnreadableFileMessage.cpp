@@ -14,6 +14,8 @@ QString reason(const PrivateFiles::UnreadableFile& file)
     switch (file.cause) {
     case Cause::folderInItsPlace:
         return L(QStringLiteral("a folder stands in its place"));
+    case Cause::notAFile:
+        return L(QStringLiteral("something that is not a file stands in its place"));
     case Cause::notPermitted:
         return L(QStringLiteral("reading it is not permitted"));
     case Cause::empty:
