@@ -62,8 +62,9 @@ public:
     static constexpr std::chrono::milliseconds writeDelay{1000};
     // A settings file larger than this is not read but set aside, as one that
     // cannot be read: the program never writes one nearly so large (every
-    // list it keeps full and every text long comes to well under 1 MB), and
-    // reading what stands there whatever its size could take all the memory.
+    // list it keeps full, each entry as long as its field allows, comes to
+    // about 0.75 MB, nearly all of it the recent searches), and reading what
+    // stands there whatever its size could take all the memory.
     static constexpr qint64 largestFile = 16 * 1024 * 1024;
 
     // The settings file that could not be read when these settings were
