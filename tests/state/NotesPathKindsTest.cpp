@@ -160,7 +160,7 @@ TEST_P(NotesPathKindsTest, OpensOnlyFilesAndSetsAsideAnythingElseWhereItCan)
         ASSERT_TRUE(unreadable.has_value());
         const QString told = UnreadableFileMessage::forNotes(*unreadable);
         EXPECT_TRUE(told.contains(c.kind == Kind::linkToFolder ? QStringLiteral("a folder stands in its place")
-                                                               : QStringLiteral("something that is not a file stands in its place")))
+                                                               : QStringLiteral("something other than a file stands in its place")))
             << told.toStdString();
         EXPECT_EQ(unreadable->keptAs.has_value(), !c.readOnlyFolder) << told.toStdString();
         EXPECT_EQ(store->isOpen(), !c.readOnlyFolder);
