@@ -2,6 +2,7 @@
 #include "settings/AppLanguage.h"
 #include "state/SearchScope.h"
 #include "state/StudyRecords.h"
+#include "support/Printers.h"
 
 #include <QDir>
 #include <QFile>

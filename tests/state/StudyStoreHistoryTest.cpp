@@ -1,4 +1,5 @@
 #include "support/FakeLibraryStore.h"
+#include "support/Printers.h"
 
 #include "library/LibraryError.h"
 
