@@ -2,7 +2,6 @@
 
 #include "app/ChapterView.h"
 #include "library/LibraryError.h"
-#include "support/Printers.h"
 #include "views/PassageRow.h"
 
 #include <QListView>

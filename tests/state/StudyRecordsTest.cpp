@@ -2,7 +2,6 @@
 #include "settings/AppLanguage.h"
 #include "state/SearchScope.h"
 #include "state/StudyRecords.h"
-#include "support/Printers.h"
 
 #include <QDir>
 #include <QFile>

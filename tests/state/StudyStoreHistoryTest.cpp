@@ -1,5 +1,4 @@
 #include "support/FakeLibraryStore.h"
-#include "support/Printers.h"
 
 #include "library/LibraryError.h"
 

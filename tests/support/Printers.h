@@ -1,7 +1,7 @@
 #pragma once
 
 // How gtest shows these values when a comparison of them fails, instead of
-// their bytes. Included by a test that compares them, before its first check.
+// their bytes. Every test source takes this in first (tests/CMakeLists.txt).
 
 #include "library/LibraryRecords.h"
 #include "state/StudyRecords.h"
