@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QToolButton>
@@ -89,9 +91,12 @@ void expectButtonWhole(const QPushButton& button, const QWidget& holder, const s
     expectWholeOrShortened(shown, button.text(), where + " button");
     if (shown != button.text())
         EXPECT_GE(shownLetters(shown), 3) << where << ": the button shows too little";
-    const QFontMetrics metrics(button.font());
-    const int chrome = button.sizeHint().width() - metrics.horizontalAdvance(button.text());
-    EXPECT_LE(metrics.horizontalAdvance(shown), button.width() - chrome)
+    // The room the style gives the label inside the button's frame.
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = shown;
+    const QRect label = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    EXPECT_LE(QFontMetrics(button.font()).horizontalAdvance(shown), label.width())
         << where << ": \"" << shown.toStdString() << "\" is cut";
     EXPECT_TRUE(inside(button, holder)) << where << ": " << button.objectName().toStdString() << " is cut";
 }

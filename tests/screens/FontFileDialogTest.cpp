@@ -206,8 +206,9 @@ TEST(FontFileDialog, SpeaksTheInterfaceLanguageAndShowsEveryWordWhole)
                 }
             } else {
                 EXPECT_EQ(row[2].contains(QStringLiteral("Folder")), isFolder);
-                if (!isFolder)
+                if (!isFolder) {
                     EXPECT_TRUE(row[3].contains(QStringLiteral("17")) && row[3].contains(QStringLiteral("12")));
+                }
             }
         }
         return std::unique_ptr<QWidget>(dialog.release());

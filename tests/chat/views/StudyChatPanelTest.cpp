@@ -214,8 +214,9 @@ TEST_F(StudyChatPanelTest, TheSendButtonFollowsItsRulesAndTheComposerKeepsToTheL
         EXPECT_EQ(chat.draft(), c.kept);
         EXPECT_EQ(panel->sendButton()->isEnabled(), c.enabled);
         EXPECT_EQ(panel->limitLabel()->isVisibleTo(panel), !c.message.isEmpty());
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(panel->limitLabel()->text(), c.message);
+        }
 
         const qsizetype turns = chat.turns().size();
         EXPECT_EQ(pressReturn(), c.returnSends);
