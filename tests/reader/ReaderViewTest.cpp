@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -573,3 +574,39 @@ TEST_F(ReaderViewTest, TheMatnBlockTakesANewPassagesHeightFromTheFirstFrame)
     EXPECT_LE(reference->mapTo(reader->matnBlock(), QPoint(0, reference->height())).y(), height);
 }
 
+
+// A word double-clicked in the matn reaches the word sheet, and the quote of a
+// new note, without the comma after it and with its own marks.
+TEST_F(ReaderViewTest, ADoubleClickedWordGoesToTheSheetAndToANoteWithoutTheCommaAfterIt)
+{
+    // "الصلاةُ" 0..6, "،" 7, "وريحُه" 9..14, "،" 15, "طيبة" 17..20.
+    library->matn[0].text = QStringLiteral("الصلاةُ، وريحُه، طيبة");
+    openPassage(library->matn[0]);
+    auto reader = makeReader({1000, 700});
+    ReadingTextView* text = reader->matnBlock()->matn()->textView();
+    const auto doubleClickThenChoose = [&](qsizetype index, const QString& title) {
+        QTextCursor cursor(text->document());
+        cursor.setPosition(int(index));
+        QTest::mouseDClick(text->viewport(), Qt::LeftButton, {}, text->cursorRect(cursor).center());
+        QMenu* menu = text->openMenu();
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->text() == title)
+                action->trigger();
+        menu->close();
+        settle();
+    };
+
+    doubleClickThenChoose(12, QStringLiteral("Look Up"));
+    EXPECT_EQ(text->selectedRange(), TextRange({9, 6}));
+    ASSERT_EQ(seen.sheets.size(), 1);
+    EXPECT_EQ(seen.sheets[0].first, QStringLiteral("وريحُه"));
+    reader->wordSheet()->reject();
+    settle();
+
+    doubleClickThenChoose(3, QStringLiteral("Add Note…"));
+    EXPECT_EQ(text->selectedRange(), TextRange({0, 7}));
+    ASSERT_TRUE(reader->noteBox());
+    EXPECT_EQ(reader->noteBox()->draft().range, TextRange({0, 7}));
+    EXPECT_EQ(reader->noteBox()->draft().quote, QStringLiteral("الصلاةُ"));
+}
