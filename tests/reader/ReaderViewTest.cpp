@@ -610,3 +610,48 @@ TEST_F(ReaderViewTest, ADoubleClickedWordGoesToTheSheetAndToANoteWithoutTheComma
     EXPECT_EQ(reader->noteBox()->draft().range, TextRange({0, 7}));
     EXPECT_EQ(reader->noteBox()->draft().quote, QStringLiteral("الصلاةُ"));
 }
+
+// A card takes no focus of its own: the click gives it to the scroll area
+// around. Once the box opened from the card closes, the focus is back in the
+// text the note belongs to, in the matn as in a commentary pane, with the card
+// beside the text or under it.
+TEST_F(ReaderViewTest, ANoteBoxOpenedFromACardGivesTheFocusBackToItsTextWhenItCloses)
+{
+    pinned(QStringLiteral("quenor"));
+    const Passage& passage = library->matn[0];
+    const TextPlace place{QStringLiteral("matn"), passage.volume, passage.page};
+    ASSERT_TRUE(store->annotations()->addNote({QStringLiteral("passage"), passage.id}, passage.id, {0, 3},
+                                              passage.text.left(3), QStringLiteral("في المتن"), place));
+    const Commentary& unit = library->linked[1][0];
+    ASSERT_TRUE(store->annotations()->addNote({QStringLiteral("unit"), unit.id}, passage.id, {0, 4}, unit.text.left(4),
+                                              QStringLiteral("في الشرح"), place));
+    for (const int width : {1200, 500}) {
+        auto reader = makeReader({width, 700});
+        reader->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(reader.get()));
+        openPassage(passage);
+        QList<EntryText*> entries{reader->matnBlock()->matn()};
+        for (const CommentaryPane* pane : reader->findChildren<CommentaryPane*>())
+            for (const CommentaryUnitRow* row : pane->rows())
+                if (row->unitID() == unit.id)
+                    entries.append(row->text());
+        ASSERT_EQ(entries.size(), 2);
+        for (EntryText* entry : entries) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(width).arg(entry == entries[0] ? "matn" : "unit").toStdString());
+            NoteCard* card = nullptr;
+            for (NoteCard* shown : entry->findChildren<NoteCard*>())
+                if (shown->isVisibleTo(entry))
+                    card = shown;
+            ASSERT_NE(card, nullptr);
+            QTest::mouseClick(card, Qt::LeftButton);
+            settle();
+            ASSERT_TRUE(reader->noteBox());
+            ASSERT_TRUE(reader->noteBox()->editor()->hasFocus());
+            QTest::keyClick(reader->noteBox()->editor(), Qt::Key_Escape);
+            settle();
+            EXPECT_EQ(reader->state().noteDraft(), std::nullopt);
+            const QWidget* focused = QApplication::focusWidget();
+            EXPECT_EQ(focused, entry->textView()) << (focused ? focused->metaObject()->className() : "nothing");
+        }
+    }
+}
