@@ -81,13 +81,10 @@ void AnnotationStore::open()
     PrivateFiles::makeFolder(folder); // a failure shows when the file is opened
     const QString log = m_path + QStringLiteral("-wal");
     const QString shared = m_path + QStringLiteral("-shm");
-    // Made before the files were owner-only, or copied in with a looser mode.
-    // Only the program's own kind of entry: never a pipe or a device, nor
-    // whatever a link leads to.
-    for (const QString& path : {folder, m_path, log, shared}) {
-        if (FileEntry::at(path).isOwnFileOrFolder())
-            PrivateFiles::makeOwnerOnly(path);
-    }
+    // Made before the files were owner-only, or copied in with a looser mode
+    // (a pipe, a device or what a link leads to keeps its own).
+    for (const QString& path : {folder, m_path, log, shared})
+        PrivateFiles::makeOwnerOnly(path);
     // The notes already written stay readable; the changes are refused.
     m_readOnly = QFileInfo(folder).isDir() && !QFileInfo(folder).isWritable();
     using Cause = PrivateFiles::UnreadableFile::Cause;

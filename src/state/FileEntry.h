@@ -19,9 +19,6 @@ struct FileEntry {
     // Something that is neither a file nor a folder (or a link to one), nor
     // nothing: reading it could block, or never end.
     bool isNeitherFileNorFolder() const;
-    // A file or a folder in its own right, not through a link: the only
-    // entries whose mode the program may change.
-    bool isOwnFileOrFolder() const { return !isLink && (kind == Kind::file || kind == Kind::folder); }
 
     // What it is, in English for the log: "a named pipe", "a link to a device".
     QString description() const;
