@@ -4,9 +4,9 @@
 #include "app/ChapterView.h"
 #include "app/HomeView.h"
 #include "app/NavigationStack.h"
+#include "app/ReaderChatPanel.h"
 #include "app/SidebarView.h"
 #include "app/WelcomeSheet.h"
-#include "chat/views/StudyChatPanel.h"
 #include "reader/ReaderView.h"
 #include "screens/WordStudyView.h"
 #include "state/StudyStore.h"
@@ -95,11 +95,7 @@ QWidget* ContentView::makeScreen(const Route& route)
         ReaderFactories factories;
         factories.wordSheet = [](StudyStore& store, const QString& word, const std::optional<Passage>& passage,
                                  QWidget* parent) -> QDialog* { return new WordStudyView(store, word, passage, parent); };
-        factories.chatPanel = [](StudyStore& store, QWidget* parent) {
-            auto* panel = new StudyChatPanel(store, parent);
-            return ChatPanelHandle{panel, [panel](const QStringList& panes) { panel->setPanes(panes); },
-                                   [panel](int height) { panel->setExpandedHeight(height); }};
-        };
+        factories.chatPanel = readerChatPanel;
         return new ReaderView(m_store, m_store.defaults(), std::move(factories));
     }
     return new BookPageScreen(m_store, std::get<BookHit>(route.destination));

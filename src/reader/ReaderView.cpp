@@ -50,8 +50,6 @@ constexpr double paneShare = 1.0 / 3.0;
 // still be read while the question is typed.
 constexpr int matnLinesKept = 2;
 constexpr int paneLinesKept = 3;
-// Below this the expanded panel has no room for its composer and a turn.
-constexpr int leastChatHeight = 160;
 // A unit row's padding above its header and the gap under it.
 constexpr int rowTop = 20 + 12;
 
@@ -63,13 +61,6 @@ QString positionLabel(const Passage& passage, const std::optional<LibraryStatist
     if (!statistics)
         return numbers.toString(passage.position);
     return L(QStringLiteral("%@ of %@"), numbers.toString(passage.position), numbers.toString(statistics->passages));
-}
-
-int chatExpandedHeight(int readingHeight) { return int(std::min(std::max(0.55 * readingHeight, 180.0), 420.0)); }
-
-int fittedChatHeight(int readingHeight, int kept)
-{
-    return std::min(chatExpandedHeight(readingHeight), std::max(leastChatHeight, readingHeight - kept));
 }
 
 ReaderView::ReaderView(StudyStore& store, Defaults& defaults, ReaderFactories factories, QWidget* parent)
@@ -111,6 +102,8 @@ ReaderView::ReaderView(StudyStore& store, Defaults& defaults, ReaderFactories fa
             m_readingLayout->addWidget(m_chat.widget);
     }
     m_layout->addWidget(m_reading, 1);
+    // A chat panel whose whole height changed asks its area for a new layout.
+    m_reading->installEventFilter(this);
 
     installReaderArrowKeys(this, store);
 
@@ -365,6 +358,8 @@ void ReaderView::placePicker()
 bool ReaderView::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (watched == m_reading && type == QEvent::LayoutRequest)
+        followChat();
     if (type == QEvent::Resize || type == QEvent::LayoutRequest || type == QEvent::Move) {
         if (m_body && (watched == m_body || (m_matnArea && watched == m_matnArea->viewport())))
             placeWide();
@@ -390,19 +385,26 @@ int ReaderView::matnLeastHeight() const
     return m_matn ? m_matn->firstLinesHeight(matnLinesKept) : 0;
 }
 
-int ReaderView::paneLeastHeight() const
+int ReaderView::paneHeaderHeight() const
+{
+    if (!m_split || m_split->ids().isEmpty())
+        return 0;
+    int header = 0;
+    for (const PaneHeader* pane : m_split->findChildren<PaneHeader*>())
+        header = std::max(header, pane->sizeHint().height());
+    const int side = m_split->sideScroll()->isVisibleTo(m_split) ? m_split->sideScroll()->height() : 0;
+    return header + 1 + side;
+}
+
+int ReaderView::paneLinesHeight() const
 {
     if (!m_split || m_split->ids().isEmpty())
         return 0;
     const ReaderConfiguration configuration = m_store.preferences()->configuration();
     const QFontMetrics text(ArabicLines::font(configuration.fontName, configuration.commentarySize));
     const int line = text.lineSpacing() + int(std::ceil(configuration.lineSpacing));
-    int header = 0;
-    for (const PaneHeader* pane : m_split->findChildren<PaneHeader*>())
-        header = std::max(header, pane->sizeHint().height());
     const int caption = configuration.showReferences ? QFontMetrics(TextStyles::font(TextStyle::caption)).height() : 0;
-    const int side = m_split->sideScroll()->isVisibleTo(m_split) ? m_split->sideScroll()->height() : 0;
-    return header + 1 + rowTop + caption + paneLinesKept * line + side;
+    return rowTop + caption + paneLinesKept * line;
 }
 
 void ReaderView::followChat()
@@ -423,12 +425,19 @@ void ReaderView::followChat()
     const QSize hint = m_chat.widget->sizeHint();
     const bool expanded = !hint.isValid() || (m_store.chat() && m_store.chat()->expanded());
     const int bar = (hint.isValid() ? hint.height() : m_chat.widget->minimumHeight()) - (expanded ? *m_chatExpanded : 0);
-    // Side by side, the matn's first lines and a few lines of each pane stay
-    // above the panel; the narrow column scrolls them into view instead.
-    const int kept = m_wide ? bar + (m_errorLine->isVisible() ? m_errorLine->height() : 0) + matnLeastHeight() + 1 +
-                                  paneLeastHeight()
-                            : 0;
-    const int height = fittedChatHeight(m_reading->height(), kept);
+    ChatRoom room;
+    room.readingHeight = m_reading->height();
+    // The matn's first lines stay above the panel; side by side, so do the
+    // panes' headers and, while there is room, a few lines of each pane.
+    // The narrow column scrolls the panes' lines into view instead.
+    room.keptAtLeast = bar + (m_errorLine->isVisible() ? m_errorLine->height() : 0) + matnLeastHeight();
+    if (m_wide) {
+        room.keptAtLeast += 1 + paneHeaderHeight();
+        room.kept = room.keptAtLeast + paneLinesHeight();
+    }
+    // The panel spans the area's width.
+    room.chatWhole = m_chat.wholeHeight ? m_chat.wholeHeight(m_reading->width()) : 0;
+    const int height = fittedChatHeight(room);
     if (m_chatExpanded == height)
         return;
     m_chatExpanded = height;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/LibraryRecords.h"
+#include "reader/ChatHeight.h"
 
 #include <QList>
 #include <QLocale>
@@ -33,6 +34,10 @@ struct ChatPanelHandle {
     QWidget* widget = nullptr;
     std::function<void(const QStringList& panes)> setPanes;
     std::function<void(int height)> setExpandedHeight;
+    // The expanded height at which the panel shows its chrome and what it
+    // opens on whole, at the reading area's width; none: it needs no more
+    // than it is given. A change of it comes as a new layout of the area.
+    std::function<int(int width)> wholeHeight;
 };
 
 // What the reader shows but does not build itself.
@@ -51,12 +56,6 @@ struct ReaderFactories {
 // passages once the library's counts are known, in the system's number format.
 QString positionLabel(const Passage& passage, const std::optional<LibraryStatistics>& statistics,
                       const QLocale& numbers = QLocale::system());
-
-// The chat panel's expanded height in a reading area of this height.
-int chatExpandedHeight(int readingHeight);
-// That height lowered so that `kept` pixels of the area stay for the text
-// asked about, yet never below the least the panel needs.
-int fittedChatHeight(int readingHeight, int kept);
 
 // The reading screen: the open passage of the matn above its pinned
 // commentary panes. From 640 px wide the panes lie side by side under the
@@ -112,10 +111,11 @@ private:
     void placeWide();
     void placePicker();
     void followChat();
-    // Side by side, with the chat expanded: the height that shows the matn's
-    // first lines, and that a pane needs for its header and a few lines.
+    // With the chat expanded: the height that shows the matn's first lines,
+    // that the panes need for their headers, and for a few lines under them.
     int matnLeastHeight() const;
-    int paneLeastHeight() const;
+    int paneHeaderHeight() const;
+    int paneLinesHeight() const;
     void followError();
     void followWord();
     void followDraft();

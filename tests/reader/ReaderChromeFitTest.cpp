@@ -1,7 +1,7 @@
 #include "RandomReader.h"
 
+#include "app/ReaderChatPanel.h"
 #include "chat/StudyChatStore.h"
-#include "chat/views/StudyChatPanel.h"
 #include <QDialog>
 #include "reader/CommentaryPane.h"
 #include "reader/CommentarySteps.h"
@@ -229,20 +229,13 @@ void expectMatnFirstLineInSight(ReaderView& reader, const std::string& steps)
         << area.viewport()->height() << " px";
 }
 
-// The study chat panel, held as the main window gives it to the reader.
-ChatPanelHandle chatPanel(StudyStore& store, QWidget* parent)
-{
-    auto* panel = new StudyChatPanel(store, parent);
-    return ChatPanelHandle{panel, [panel](const QStringList& panes) { panel->setPanes(panes); },
-                           [panel](int height) { panel->setExpandedHeight(height); }};
-}
-
 class ReaderChromeFit : public RandomReader {
 protected:
     void SetUp() override
     {
         RandomReader::SetUp();
-        factories.chatPanel = chatPanel;
+        // The study chat panel, held as the main window gives it to the reader.
+        factories.chatPanel = readerChatPanel;
     }
 
     void TearDown() override

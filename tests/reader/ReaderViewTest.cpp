@@ -193,6 +193,29 @@ TEST_F(ReaderViewTest, TheChatPanelTakesItsShareOfTheHeight)
     EXPECT_EQ(reader->chatPanel()->geometry().bottom(), reader->height() - 1);
 }
 
+// Where the panel's share, the lines kept above it and what the chat must
+// show whole pull apart, in a reading area 737 px high (the panel's share
+// 405 px) unless a case says otherwise.
+TEST(ChatHeight, TheChatOpensWholeFromTheReadingsRoomBeforeThePanesLinesGiveWayButNeverTheMatns)
+{
+    const struct {
+        const char* what;
+        ChatRoom room;
+        int height;
+    } cases[] = {
+        {"a panel that needs nothing: the share less the kept lines", {737, 500, 400, 0}, 237},
+        {"what it needs already fits", {737, 500, 400, 200}, 237},
+        {"the panes' lines give way", {737, 500, 400, 300}, 300},
+        {"the matn's lines and the headers never do", {737, 500, 400, 380}, 337},
+        {"room to spare: the share", {737, 200, 150, 300}, 405},
+        {"past the share where there is room", {737, 200, 150, 500}, 500},
+        {"past the most of the share in a tall area", {1000, 300, 200, 450}, 450},
+        {"a crowded area: the least the panel takes", {300, 400, 250, 300}, 160},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fittedChatHeight(c.room), c.height) << c.what;
+}
+
 TEST_F(ReaderViewTest, ARecentPassageShowsItsKeptMatnAgainUntilTheTextSettingsChange)
 {
     auto reader = makeReader(QSize(1000, 600));

@@ -359,24 +359,37 @@ void StudyChatPanel::setExpandedHeight(int height)
     fitExpandedPart();
 }
 
-int StudyChatPanel::leastExpandedHeight(int width) const
+int StudyChatPanel::chromeHeight(int width) const
 {
     // Each row of the chat's own chrome as tall as its text needs at this
     // width (the consent card wraps to more lines in a narrow panel or in
-    // Arabic), and the transcript no lower than it can be: a layout short of
-    // room would otherwise cut the privacy note's lines.
+    // Arabic): a layout short of room would otherwise cut the privacy note's lines.
     int height = 0;
     QLayout* part = m_expandedPart->layout();
     for (int i = 0; i < part->count(); ++i) {
         QLayoutItem* item = part->itemAt(i);
-        if (item->isEmpty())
+        if (item->isEmpty() || item->widget() == m_transcript)
             continue;
-        if (item->widget() == m_transcript)
-            height += m_transcript->minimumSizeHint().height();
-        else
-            height += item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+        height += item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
     }
     return height;
+}
+
+int StudyChatPanel::leastExpandedHeight(int width) const
+{
+    return chromeHeight(width) + m_transcript->minimumSizeHint().height();
+}
+
+int StudyChatPanel::wholeExpandedHeight(int width) const
+{
+    if (m_emptyState->isHidden())
+        return leastExpandedHeight(width);
+    // The transcript holds the empty state alone: its content as tall as
+    // its wrapped lines need across the panel's width, so no scroll bar narrows it.
+    QLayout* transcript = m_transcript->widget()->layout();
+    const int content = transcript->hasHeightForWidth() ? transcript->totalHeightForWidth(width)
+                                                        : transcript->totalSizeHint().height();
+    return chromeHeight(width) + std::max(content, m_transcript->minimumSizeHint().height());
 }
 
 void StudyChatPanel::fitExpandedPart()
@@ -387,6 +400,13 @@ void StudyChatPanel::fitExpandedPart()
     // that width is unknown: what the reader asked for stands.
     const int least = isVisible() ? leastExpandedHeight(width()) : 0;
     m_expandedPart->setFixedHeight(std::max(m_expandedHeight, least));
+    // The reader sizes the panel by what it must show whole; it hears of a
+    // change that leaves the panel's own height as it was through its layout.
+    const int whole = isVisible() ? wholeExpandedHeight(width()) : 0;
+    if (whole != m_wholeHeight) {
+        m_wholeHeight = whole;
+        updateGeometry();
+    }
 }
 
 void StudyChatPanel::resizeEvent(QResizeEvent* event)
@@ -533,7 +553,10 @@ void StudyChatPanel::showTurns(bool rebuildAll)
         gone->setParent(nullptr);
         gone->deleteLater();
     }
-    m_emptyState->setVisible(turns.isEmpty());
+    if (m_emptyState->isHidden() == turns.isEmpty()) {
+        m_emptyState->setVisible(turns.isEmpty());
+        fitExpandedPart();
+    }
 
     if (turns.size() != m_shownTurnCount) {
         m_shownTurnCount = turns.size();

@@ -65,6 +65,10 @@ public:
     // Its context line, consent card, running bar, composer and limit notice
     // as they show now, whole at the width, and the transcript at its least.
     int leastExpandedHeight(int width) const;
+    // That height with the transcript tall enough for what the chat opens
+    // on: while no question was asked, the empty state and its suggestion
+    // whole. The panel takes it only when the reader asks for it.
+    int wholeExpandedHeight(int width) const;
 
     // The reading position the chat follows: the passage, and the unit the
     // active pane is on when that pane shows it.
@@ -112,6 +116,8 @@ private:
     void buildHeader(QVBoxLayout* panel);
     void buildExpandedPart(QVBoxLayout* panel);
     void retranslate();
+    // Everything below the header but the transcript, as it shows now.
+    int chromeHeight(int width) const;
     void fitExpandedPart();
     void showExpansion();
     void showRunning();
@@ -132,6 +138,8 @@ private:
     SettingsContent m_settingsContent;
     QStringList m_panes;
     int m_expandedHeight = 300;
+    // wholeExpandedHeight() as last told to the reader.
+    int m_wholeHeight = 0;
     bool m_consent = false;
 
     QAbstractButton* m_toggle = nullptr;
