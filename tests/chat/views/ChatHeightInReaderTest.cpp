@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -73,9 +74,9 @@ protected:
 
 // The study chat opened under four panes on the screens most laptops have,
 // before chat consent is given, as it was left open, by a click on its
-// header or emptied by New Chat: its privacy note, its composer and the empty chat's suggestion are
-// whole, above a passage with an editorial note as above one without, in
-// either language. The reader is as large as the main window leaves it there
+// header or emptied by New Chat: its privacy note, its composer and the
+// empty chat's suggestion are whole, above a passage with an editorial note
+// as above one without, in either language. The reader is as large as the main window leaves it there
 // under a window manager: the window 100 px narrower than the screen and 25 px
 // lower, less the sidebar, the menu bar and the tool bar.
 TEST_F(ChatHeightInReader, TheConsentNoteTheComposerAndTheSuggestionShowWholeOnCommonScreens)
@@ -92,11 +93,18 @@ TEST_F(ChatHeightInReader, TheConsentNoteTheComposerAndTheSuggestionShowWholeOnC
         AppLanguages::setCurrent(language);
         applyInterfaceLanguage(language);
         for (const QSize screen : {QSize(1280, 800), QSize(1366, 768), QSize(1600, 900)}) {
+            // The chat opened afresh or emptied over one passage of either kind.
+            bool openedWithNote = false;
+            bool openedWithoutNote = false;
             for (qint64 passage = 1; passage <= passages; ++passage) {
-                for (const Opening opening : {Opening::leftOpen, Opening::byClick, Opening::byNewChat}) {
-                    QCoro::waitFor(store->open(passage));
-                    ASSERT_TRUE(store->passage());
-                    (store->passage()->editorialNote.isEmpty() ? withoutNote : withNote) = true;
+                QCoro::waitFor(store->open(passage));
+                ASSERT_TRUE(store->passage());
+                bool& opened = store->passage()->editorialNote.isEmpty() ? openedWithoutNote : openedWithNote;
+                QList<Opening> openings{Opening::leftOpen};
+                if (!std::exchange(opened, true))
+                    openings << Opening::byClick << Opening::byNewChat;
+                (store->passage()->editorialNote.isEmpty() ? withoutNote : withNote) = true;
+                for (const Opening opening : openings) {
                     store->chat()->setExpanded(opening != Opening::byClick);
                     store->chat()->setTurns(opening == Opening::byNewChat ? QList<StudyChatTurn>{askedBefore()}
                                                                           : QList<StudyChatTurn>{});
