@@ -19,6 +19,7 @@
 #include "support/widgets/Screenshots.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QClipboard>
 #include <QFile>
 #include <QKeyEvent>
@@ -26,6 +27,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -739,4 +742,88 @@ TEST_F(HomeViewTest, ALongResultListShowsItsFirstRowsAtOnceAndNoRowOfAListReplac
     settle();
     EXPECT_EQ(home->rows().size(), 3);
     EXPECT_EQ(home->sectionTitle(), QStringLiteral("3 Passages"));
+}
+
+namespace {
+
+// The names of the result rows under the interface, depth first, as an
+// assistive technology walks the tree.
+void accessibleRows(QAccessibleInterface* node, QStringList& names)
+{
+    if (node == nullptr)
+        return;
+    const QString name = node->object() != nullptr ? node->object()->objectName() : QString();
+    if (name.startsWith(u"hit-") || name.startsWith(u"passage-")) {
+        names.append(name);
+        return;
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        accessibleRows(node->child(i), names);
+}
+
+} // namespace
+
+// Rows below the first screenful are made later; every one of them must
+// still be where the keyboard and a screen reader expect it, in list order.
+TEST_F(HomeViewTest, RowsMadeAfterTheFirstScreenfulAreAllReachedByTabAndByAssistiveTechInOrder)
+{
+    show();
+    home->resize(800, 400);
+    home->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(home.get()));
+    home->runner()->setActive(false);
+    constexpr int count = 60;
+    QList<Passage> passages;
+    QList<BookHit> hits;
+    QStringList passageNames;
+    QStringList hitNames;
+    for (int i = 0; i < count; ++i) {
+        passages.append(FakeStudyLibrary::makePassage(1000 + i, i + 1, QStringLiteral("نص الفقرة ") + QString::number(i)));
+        passageNames.append(QStringLiteral("passage-%1").arg(1000 + i));
+        hits.append(BookHit{FakeStudyLibrary::makeUnit(5000 + i, QStringLiteral("quenor"), 1, i + 1,
+                                                       QStringLiteral("checked"),
+                                                       QStringLiteral("قال في شرحه قوله ") + QString::number(i)),
+                            {1}});
+        hitNames.append(QStringLiteral("hit-%1").arg(5000 + i));
+    }
+    struct Case {
+        const char* name;
+        SearchScope scope;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"passages", SearchScope::matn, passageNames},
+        {"commentary hits", SearchScope::commentaries, hitNames},
+    };
+    auto* list = find<QScrollArea>(QStringLiteral("homeList"));
+    ASSERT_NE(list, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->setScope(c.scope);
+        store->setQuery(QStringLiteral("قوله"));
+        store->setResults(passages);
+        store->setBookHits(hits);
+        waitFor([&] { return !home->rowsPending() && home->rows().size() == count; });
+        ASSERT_EQ(home->rows().size(), count);
+        // Down to the end and back, as a reader scrolls.
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        settle();
+        list->verticalScrollBar()->setValue(0);
+        settle();
+
+        QStringList spoken;
+        accessibleRows(QAccessible::queryAccessibleInterface(home.get()), spoken);
+        EXPECT_EQ(spoken.join(u' ').toStdString(), c.expected.join(u' ').toStdString());
+
+        home->rows().first()->setFocus(Qt::TabFocusReason);
+        QStringList forward;
+        for (int i = 0; i < count; ++i) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            forward.append(QApplication::focusWidget()->objectName());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(forward.join(u' ').toStdString(), c.expected.join(u' ').toStdString());
+        // Each row Tab reached was brought into view.
+        EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+    }
 }
