@@ -156,9 +156,14 @@ with_openbox() {
 
 # Running, and its work area published: openbox names itself before it
 # publishes the area, and a program started in between sees the whole screen
-# as its area.
+# as its area. The root's properties outlive a window manager that exited;
+# its check window, which names itself, does not.
 window_manager_runs() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && [ -n "$(work_area 2>/dev/null)" ]
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+  [ -n "$check" ] \
+    && [ "$(xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')" = "$check" ] \
+    && [ -n "$(work_area 2>/dev/null)" ]
 }
 
 # root_windows PROPERTY: the windows a window list of the root window holds,

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -291,6 +292,16 @@ void AppCommands::updateEnabled()
 bool AppCommands::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Show:
+        // A dialog in a window of its own (a sheet, an alert, Qt's file
+        // dialog) has the keys while it is up, and the window under a modal
+        // one takes none: Quit goes with every dialog, whoever made it.
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()) {
+            QAction* quit = action(Command::quit);
+            if (!dialog->actions().contains(quit))
+                dialog->addAction(quit);
+        }
+        break;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
     case QEvent::WindowStateChange:

@@ -22,7 +22,8 @@ enum class ReadingCommand;
 // titles follow the store's signals and the active window, never the opening
 // of a menu, so a disabled command's keys do nothing. Each key sequence has
 // this one owner in a main window; the text fields answer the standard
-// editing keys themselves.
+// editing keys themselves. Quit's keys reach past every dialog: each one shown
+// in a window of its own is given the Quit action.
 class AppCommands : public QObject {
     Q_OBJECT
 public:

@@ -78,6 +78,7 @@ ChapterView::ChapterView(StudyStore& store, Chapter chapter, QWidget* parent)
     , m_chapter(std::move(chapter))
     , m_list(new QListView(this))
     , m_model(new ChapterPassagesModel(store, this))
+    , m_centring(new QTimer(this))
 {
     setWindowTitle(m_chapter.title);
     setBackgroundRole(QPalette::Base);
@@ -97,6 +98,9 @@ ChapterView::ChapterView(StudyStore& store, Chapter chapter, QWidget* parent)
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setMaximumWidth(widest);
     m_list->setObjectName(QStringLiteral("chapterPassages"));
+    m_centring->setSingleShot(true);
+    m_centring->setInterval(centringDelayMs);
+    connect(m_centring, &QTimer::timeout, this, &ChapterView::centreOpenPassage);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -141,9 +145,11 @@ QCoro::Task<> ChapterView::load()
         m_loading = false;
     }
     if (m_store.passage() && m_store.passage()->chapterID == m_chapter.id) {
-        QTimer::singleShot(centringDelayMs, this, &ChapterView::centreOpenPassage);
+        m_centring->start();
     }
 }
+
+bool ChapterView::centringPending() const { return m_centring->isActive(); }
 
 void ChapterView::centreOpenPassage()
 {

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 class QListView;
+class QTimer;
 class StudyStore;
 
 // A chapter's passages as passage rows; the marks of the open passage and of
@@ -42,6 +43,9 @@ public:
     const Chapter& chapter() const { return m_chapter; }
     QListView* list() const { return m_list; }
     ChapterPassagesModel* model() const { return m_model; }
+    // Whether the pause before the open passage is brought to the middle is
+    // still running: until it ends, the list may yet scroll by itself.
+    bool centringPending() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,5 +58,6 @@ private:
     Chapter m_chapter;
     QListView* m_list;
     ChapterPassagesModel* m_model;
+    QTimer* m_centring;
     bool m_loading = false;
 };

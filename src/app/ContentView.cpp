@@ -154,7 +154,6 @@ void ContentView::updateWelcome()
     const bool wanted = !m_store.language() || m_store.showTutorial();
     if (wanted && !m_sheet) {
         WelcomeSheet* sheet = new WelcomeSheet(m_store, window());
-        sheet->addActions(m_sheetActions);
         m_sheet = sheet;
         connect(sheet, &QDialog::finished, this, [this, sheet] {
             if (m_sheet == sheet)

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class NavigationStack;
-class QAction;
 class QMessageBox;
 class QSplitter;
 class RelabelHost;
@@ -44,10 +42,6 @@ public:
     // on its Reading tab. Until one is given the button does nothing.
     void setOpenSettings(std::function<void()> openSettings) { m_openSettings = std::move(openSettings); }
 
-    // The menu commands the welcome sheet answers while it is up (Quit): the
-    // window's own are out of reach behind it.
-    void setSheetActions(QList<QAction*> actions) { m_sheetActions = std::move(actions); }
-
 Q_SIGNALS:
     void titleChanged(const QString& title);
 
@@ -69,7 +63,6 @@ private:
     QPointer<WelcomeSheet> m_sheet;
     QPointer<QMessageBox> m_alert;
     std::function<void()> m_openSettings;
-    QList<QAction*> m_sheetActions;
     bool m_started = false;
     bool m_onScreen = false;
     bool m_welcomeQueued = false;

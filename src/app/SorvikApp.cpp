@@ -73,7 +73,6 @@ MainWindow* SorvikApp::newWindow()
     if (previous != nullptr)
         window->placeBeside(previous->frameGeometry());
     window->content()->setOpenSettings([this] { showSettings(SettingsWindow::Tab::reading); });
-    window->content()->setSheetActions({m_commands->action(AppCommands::Command::quit)});
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->installEventFilter(this);
     m_commands->addMenus(window);

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +17,10 @@ constexpr int watchedSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // The pipe's ends; the write end is all the handler touches.
 int pipeEnds[2] = {-1, -1};
 
+// What each watched signal did before the watcher took it, put back when the
+// watcher goes; unset for one it left alone.
+std::optional<struct sigaction> previousActions[std::size(watchedSignals)];
+
 extern "C" void onTerminationSignal(int signalNumber)
 {
     const int savedErrno = errno;
@@ -24,10 +30,13 @@ extern "C" void onTerminationSignal(int signalNumber)
     errno = savedErrno;
 }
 
-void restoreDefaults()
+void restorePrevious()
 {
-    for (int signalNumber : watchedSignals)
-        std::signal(signalNumber, SIG_DFL);
+    for (std::size_t i = 0; i < std::size(watchedSignals); ++i) {
+        if (previousActions[i])
+            ::sigaction(watchedSignals[i], &*previousActions[i], nullptr);
+        previousActions[i].reset();
+    }
 }
 
 void closePipe()
@@ -48,12 +57,19 @@ TerminationSignals::TerminationSignals(QObject* parent)
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signalNumber : watchedSignals) {
-        if (::sigaction(signalNumber, &action, nullptr) != 0) {
-            restoreDefaults();
+    for (std::size_t i = 0; i < std::size(watchedSignals); ++i) {
+        struct sigaction previous = {};
+        const bool asked = ::sigaction(watchedSignals[i], nullptr, &previous) == 0;
+        // Whoever started the program chose to ignore it (nohup, a background
+        // job of a shell without job control): that choice is kept.
+        if (asked && previous.sa_handler == SIG_IGN)
+            continue;
+        if (!asked || ::sigaction(watchedSignals[i], &action, nullptr) != 0) {
+            restorePrevious();
             closePipe();
             return;
         }
+        previousActions[i] = previous;
     }
     m_notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignals);
@@ -63,7 +79,7 @@ TerminationSignals::~TerminationSignals()
 {
     if (m_notifier == nullptr)
         return;
-    restoreDefaults();
+    restorePrevious();
     delete m_notifier;
     m_notifier = nullptr;
     closePipe();

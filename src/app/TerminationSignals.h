@@ -9,7 +9,9 @@ class QSocketNotifier;
 // when its terminal closes or the user logs out), so the application's objects
 // are destroyed in order: held-back settings are written, the notes database
 // is closed, the single-instance socket removed. The default action would end
-// the process where it stands, with the signal as its status.
+// the process where it stands, with the signal as its status. A signal
+// ignored when the watcher is made stays ignored: whoever started the program
+// so (nohup, a shell's background job) meant it to outlive that signal.
 //
 // A signal handler may do almost nothing, so it only writes a byte to a pipe;
 // the event loop reads it and quits. One instance per process.
@@ -20,7 +22,7 @@ public:
     ~TerminationSignals() override;
 
     // False when the pipe or a handler could not be set up; the signals then
-    // keep their default action.
+    // keep what they did before.
     bool isWatching() const { return m_notifier != nullptr; }
 
 Q_SIGNALS:

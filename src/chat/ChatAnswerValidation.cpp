@@ -89,7 +89,7 @@ ChatAnswer ChatAnswerDraft::resolved(const ChatEvidenceMap& evidence) const
             const ChatEvidence& item = known(evidence, citation.evidenceID, label(i, j));
             const QStringList quotations = prepared.quotations(item);
             if (citation.quoteIndex < 0 || citation.quoteIndex >= quotations.size())
-                throw StudyChatError::invalidCitations(label(i, j) + QStringLiteral(": quoteIndex ")
+                throw StudyChatError::invalidCitations(label(i, j) + QStringLiteral(": quotation index ")
                                                        + QString::number(citation.quoteIndex)
                                                        + QStringLiteral(" is not available in ") + item.id
                                                        + QLatin1Char('.'));

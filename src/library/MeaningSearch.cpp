@@ -25,7 +25,10 @@ constexpr qsizetype recentLimit = 50;
 
 } // namespace
 
-MeaningSearch::MeaningSearch() = default;
+MeaningSearch::MeaningSearch(std::chrono::milliseconds requestTimeout)
+    : m_requestTimeout(requestTimeout)
+{
+}
 
 MeaningSearch::~MeaningSearch() = default;
 
@@ -108,7 +111,7 @@ QCoro::Task<std::vector<float>> MeaningSearch::embed(QString text, QString model
         {QStringLiteral("dimensions"), qint64(dimension)},
         {QStringLiteral("encoding_format"), QStringLiteral("float")},
     };
-    const QNetworkRequest request = OpenAIService::request(QStringLiteral("/v1/embeddings"), key, 30s);
+    const QNetworkRequest request = OpenAIService::request(QStringLiteral("/v1/embeddings"), key, m_requestTimeout);
     const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
     QCoro::Task<OpenAIService::Reply> exchange = OpenAIService::post(m_network, request, payload, std::move(cancelled));
     const OpenAIService::Reply reply = co_await std::move(exchange);

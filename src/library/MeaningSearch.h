@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,7 +26,8 @@
 // thread), whose event loop drives it. The object must outlive its searches.
 class MeaningSearch {
 public:
-    MeaningSearch();
+    // A request the service has not finished within the time-out fails.
+    explicit MeaningSearch(std::chrono::milliseconds requestTimeout = std::chrono::seconds(30));
     ~MeaningSearch();
     MeaningSearch(const MeaningSearch&) = delete;
     MeaningSearch& operator=(const MeaningSearch&) = delete;
@@ -58,6 +60,7 @@ private:
 
     std::optional<VectorIndex> m_index;
     QHash<QString, std::vector<float>> m_recent;
+    std::chrono::milliseconds m_requestTimeout;
     QNetworkAccessManager m_network;
     // Last, so that it is destroyed first and waits for the work that uses the rest.
     SerialExecutor m_executor;

@@ -105,7 +105,13 @@ void EntryText::rebuildCards()
         for (const bool inMargin : {true, false}) {
             auto* card = new NoteCard(note, !inMargin, fontName, inMargin ? m_margin : m_list);
             // Queued like the text's actions: the handler may rebuild this entry.
-            connect(card, &NoteCard::clicked, this, [this, id = note.id] { m_onAction.send(ReadingActions::EditNote{id}); });
+            connect(card, &NoteCard::clicked, this, [this, id = note.id] {
+                // The note box gives the focus back to where it was when it
+                // opened: to this text, not to the scroll area the click on a
+                // card, which takes no focus, has given it to.
+                m_view->setFocus(Qt::OtherFocusReason);
+                m_onAction.send(ReadingActions::EditNote{id});
+            });
             // Shown now, not in a later turn as a layout shows a new child: a
             // layout counts a card not yet shown as nothing, and the margin
             // and the entry would be sized without it.

@@ -1,5 +1,6 @@
 #include "reader/ReadingChoices.h"
 
+#include "library/WordBounds.h"
 #include "settings/AppLanguage.h"
 
 ReadingMenuTitles ReadingMenuTitles::current()
@@ -26,7 +27,10 @@ QList<MenuChoice> choices(const TextRange& selection, const QString& text, const
     if (trimmed.isEmpty())
         return {};
 
-    QList<MenuChoice> result{{titles.lookUp, ReadingActions::LookUp{trimmed}}};
+    // The dictionary gets the words alone, without the punctuation around them.
+    QList<MenuChoice> result;
+    if (const TextRange words = WordBounds::trimmed(text, selection); !words.isEmpty())
+        result.append({titles.lookUp, ReadingActions::LookUp{text.mid(words.start, words.length)}});
     if (!annotatable)
         return result;
     if (const auto highlight = touching(false, selection, marks))

@@ -27,7 +27,9 @@ std::optional<AnnotationMark> touching(bool note, const TextRange& selection, co
 
 // What may be done with a selection of the text: nothing for an empty
 // selection, one reaching past the end or one of blanks only; else a look-up
-// of the trimmed wording and, where annotation is allowed, a highlight (or the
-// removal of the highlight it touches) and a new note (or the note it touches).
+// of its words without the punctuation at either end (none when it holds
+// nothing else) and, where annotation is allowed, a highlight of the trimmed
+// wording (or the removal of the highlight it touches) and a new note on it
+// (or the note it touches).
 QList<MenuChoice> choices(const TextRange& selection, const QString& text, const QList<AnnotationMark>& marks,
                           bool annotatable, const ReadingMenuTitles& titles = {});

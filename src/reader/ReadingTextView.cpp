@@ -1,5 +1,6 @@
 #include "reader/ReadingTextView.h"
 
+#include "library/WordBounds.h"
 #include "reader/CommentarySource.h"
 #include "reader/LiveResize.h"
 #include "state/AppAppearance.h"
@@ -15,7 +16,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <cmath>
@@ -345,20 +345,6 @@ qsizetype ReadingTextView::indexAt(const QPoint& point) const
     return std::clamp<qsizetype>(cursorForPosition(point).position(), 0, m_inputs.text.size());
 }
 
-TextRange ReadingTextView::wordAt(qsizetype index) const
-{
-    const QString& text = m_inputs.text;
-    if (text.isEmpty())
-        return {};
-    index = std::clamp<qsizetype>(index, 0, text.size() - 1);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
-    finder.setPosition(index + 1);
-    const qsizetype end = finder.isAtBoundary() ? index + 1 : finder.toNextBoundary();
-    finder.setPosition(index);
-    const qsizetype start = finder.isAtBoundary() ? index : finder.toPreviousBoundary();
-    return TextRange::between(std::max<qsizetype>(start, 0), end < 0 ? text.size() : end);
-}
-
 void ReadingTextView::select(const TextRange& range)
 {
     QTextCursor cursor(document());
@@ -424,10 +410,10 @@ void ReadingTextView::mouseDoubleClickEvent(QMouseEvent* event)
         m_pressed = false;
         const qsizetype index = indexAt(point);
         const TextRange before = m_selectionBeforeClick;
-        if (!before.isEmpty() && index >= before.start && index < before.end())
-            select(before);
-        else
-            QTextEdit::mouseDoubleClickEvent(event);
+        // Not Qt's word: it keeps an Arabic comma or a guillemet beside the
+        // word, which a note would then quote and the dictionary look for.
+        const bool inBefore = !before.isEmpty() && index >= before.start && index < before.end();
+        select(inBefore ? before : WordBounds::wordAt(m_inputs.text, index));
         if (QMenu* menu = actionMenu())
             popUp(menu, viewport()->mapToGlobal(point + QPoint(0, 10)));
         return;
@@ -458,7 +444,7 @@ void ReadingTextView::highlightAfterClick(const QPoint& point)
                 return;
             }
         }
-        selection = wordAt(index);
+        selection = WordBounds::wordAt(m_inputs.text, index);
         select(selection);
     }
     const QString trimmed = wording(selection).trimmed();
@@ -486,7 +472,7 @@ void ReadingTextView::contextMenuEvent(QContextMenuEvent* event)
         const qsizetype index = indexAt(point);
         const TextRange selection = selectedRange();
         if (selection.isEmpty() || index < selection.start || index >= selection.end())
-            select(wordAt(index));
+            select(WordBounds::wordAt(m_inputs.text, index));
     }
     // Nothing to offer: no menu at all.
     if (QMenu* menu = actionMenu())

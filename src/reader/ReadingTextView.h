@@ -120,9 +120,6 @@ private:
     int countClick(const QMouseEvent* event, bool doubleClick);
     // The insertion position nearest to a point of the viewport.
     qsizetype indexAt(const QPoint& point) const;
-    // The word around the index by the text's word boundaries, the index
-    // clamped to the last character.
-    TextRange wordAt(qsizetype index) const;
     void select(const TextRange& range);
     QList<MenuChoice> currentChoices(const ReadingMenuTitles& titles = {}) const;
     // The action menu for the selection, none when there is nothing to offer.

@@ -3,6 +3,7 @@
 #include "settings/AppLanguage.h"
 #include "settings/DirectionIsolates.h"
 #include "views/InterfaceLanguage.h"
+#include "views/RightToLeftIconButtons.h"
 #include "views/WholeWordMnemonics.h"
 
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -31,6 +33,23 @@ constexpr int modifiedColumn = 3;
 constexpr int buttonPadding = 5;
 // Between a cell's text and the next column.
 constexpr int cellPadding = 20;
+
+// A file's size in the interface's language, digits and unit: Qt's own
+// leaves "KiB" in English beside a translated "bytes".
+QString sizeText(qint64 bytes)
+{
+    if (bytes < 1000)
+        return L(QStringLiteral("%lld bytes"), bytes);
+    const QLocale locale = interfaceLocale(AppLanguages::current());
+    double value = double(bytes) / 1000;
+    for (const QString& unit : {QStringLiteral("%@ KB"), QStringLiteral("%@ MB")}) {
+        // Rounded as it is shown: 999.96 KB reads "1.0 MB", never "1,000.0 KB".
+        if (std::round(value * 10) < 10000)
+            return L(unit, locale.toString(value, 'f', 1));
+        value /= 1000;
+    }
+    return L(QStringLiteral("%@ GB"), locale.toString(value, 'f', 1));
+}
 
 // The file model formats its sizes and dates in the system's locale, which
 // need not be the interface's: an English date laid out right to left reads
@@ -51,7 +70,7 @@ public:
             if (modified.isValid())
                 return interfaceLocale(AppLanguages::current()).toString(modified, QLocale::ShortFormat);
         } else if (index.column() == sizeColumn && !files->isDir(file)) {
-            return interfaceLocale(AppLanguages::current()).formattedDataSize(files->size(file));
+            return sizeText(files->size(file));
         } else if (index.column() == kindColumn) {
             const QFileInfo info = files->fileInfo(file);
             if (info.isDir())
@@ -104,12 +123,17 @@ QFileDialog* makeFontFileDialog(QWidget* parent)
     dialog->setNameFilter(fontFileFilter());
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setProxyModel(new InterfaceColumns(dialog));
-    // The date column is as wide as the longest date, lest it be cut short.
+    // The size and date columns are as wide as their longest values, lest
+    // they be cut short.
     if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const QFontMetrics metrics = details->fontMetrics();
+        int size = 0;
+        for (const qint64 bytes : {qint64(999), qint64(999'900), qint64(999'900'000), qint64(999'900'000'000)})
+            size = std::max(size, metrics.horizontalAdvance(sizeText(bytes)));
+        details->header()->resizeSection(sizeColumn, size + cellPadding);
         const QString longest = interfaceLocale(AppLanguages::current())
                                     .toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
-        details->header()->resizeSection(modifiedColumn,
-                                         details->fontMetrics().horizontalAdvance(longest) + cellPadding);
+        details->header()->resizeSection(modifiedColumn, metrics.horizontalAdvance(longest) + cellPadding);
     }
     // A path reads left to right, whatever the dialog's direction.
     if (auto* lookIn = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
@@ -118,14 +142,15 @@ QFileDialog* makeFontFileDialog(QWidget* parent)
         lookIn->setStyle(leftToRight);
         lookIn->setLayoutDirection(Qt::LeftToRight);
     }
-    // Qt's Arabic marks a letter inside the buttons' words; and their letters
-    // come from a fallback font whose marks reach further above and below
-    // than the interface font's, by which a button takes its height.
-    auto* wholeWords = new WholeWordMnemonicStyle;
-    wholeWords->setParent(dialog);
+    // Qt's Arabic marks a letter inside the buttons' words, and sets those
+    // words away from their icons; and their letters come from a fallback
+    // font whose marks reach further above and below than the interface
+    // font's, by which a button takes its height.
+    auto* buttonStyle = new RightToLeftIconButtonStyle(new WholeWordMnemonicStyle);
+    buttonStyle->setParent(dialog);
     if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
         for (QAbstractButton* button : buttons->buttons()) {
-            button->setStyle(wholeWords);
+            button->setStyle(buttonStyle);
             const int words = button->fontMetrics().boundingRect(button->text()).height();
             button->setMinimumHeight(std::max(button->sizeHint().height(), words + 2 * buttonPadding));
         }

@@ -60,6 +60,12 @@ public:
     void flush();
 
     static constexpr std::chrono::milliseconds writeDelay{1000};
+    // A settings file larger than this is not read but set aside, as one that
+    // cannot be read: the program never writes one nearly so large (every
+    // list it keeps full, each entry as long as its field allows, comes to
+    // about 0.75 MB, nearly all of it the recent searches), and reading what
+    // stands there whatever its size could take all the memory.
+    static constexpr qint64 largestFile = 16 * 1024 * 1024;
 
     // The settings file that could not be read when these settings were
     // opened, and where it was kept, once: the first call hands it on so the
@@ -86,6 +92,9 @@ private:
     QVariantMap m_values;
     // Values set since the last successful write.
     bool m_unsaved = false;
+    // Counts the changes, so that one made while the file is written is not
+    // taken for written.
+    quint64 m_generation = 0;
     // Set when the file could not be read nor kept aside: it is never written over.
     std::optional<QString> m_writeRefused;
     std::optional<QString> m_writeFailure;

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -101,6 +102,88 @@ std::optional<QVariant> decode(const QJsonValue& stored)
     return std::nullopt;
 }
 
+
+// The length of the UTF-8 sequence that starts at bytes[at], or 0 when none
+// starts there (a stray continuation byte, an overlong form, a surrogate, a
+// code point past U+10FFFF, a sequence cut short).
+qsizetype utf8Length(const QByteArray& bytes, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return i < bytes.size() ? uchar(bytes[i]) : 0; };
+    const uchar lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    uchar low = 0x80, high = 0xBF;
+    qsizetype length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (qsizetype i = 2; i < length; ++i)
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
+            return 0;
+    return length;
+}
+
+// A character of the private-use area that the bytes spell neither as
+// UTF-8 nor as a JSON escape.
+std::optional<QChar> unusedMark(const QByteArray& bytes)
+{
+    const QByteArray lower = bytes.toLower();
+    for (char16_t code = 0xE000; code < 0xE100; ++code) {
+        const QChar mark(code);
+        const QByteArray escape = QStringLiteral("\\u%1").arg(int(code), 4, 16, QLatin1Char(u'0')).toLatin1();
+        if (!bytes.contains(QString(mark).toUtf8()) && !lower.contains(escape))
+            return mark;
+    }
+    return std::nullopt;
+}
+
+// The bytes with every byte that starts no UTF-8 sequence replaced by the mark.
+QByteArray marked(const QByteArray& bytes, QChar mark)
+{
+    const QByteArray replacement = QString(mark).toUtf8();
+    QByteArray result;
+    result.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size();) {
+        if (const qsizetype length = utf8Length(bytes, at)) {
+            result.append(bytes.constData() + at, length);
+            at += length;
+        } else {
+            result.append(replacement);
+            ++at;
+        }
+    }
+    return result;
+}
+
+bool holds(const QJsonValue& value, QChar mark)
+{
+    if (value.isString())
+        return value.toString().contains(mark);
+    if (value.isArray()) {
+        const QJsonArray items = value.toArray();
+        return std::any_of(items.begin(), items.end(), [&](const QJsonValue& item) { return holds(item, mark); });
+    }
+    if (value.isObject()) {
+        const QJsonObject entries = value.toObject();
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if (it.key().contains(mark) || holds(it.value(), mark))
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool isKept(const QVariant& value) { return value.metaType() == QMetaType::fromType<KeptValue>(); }
@@ -120,21 +203,31 @@ QString briefly(const QJsonValue& stored)
     return form.left(cut) + QStringLiteral("… (%1 characters)").arg(form.size());
 }
 
-std::optional<QVariantMap> parse(const QByteArray& bytes)
+std::optional<Contents> parse(const QByteArray& bytes)
 {
     if (bytes.trimmed().isEmpty())
-        return QVariantMap();
+        return Contents();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    // The parser refuses the whole file for one byte that is not UTF-8.
+    // Each such byte becomes a mark no byte of the file spells, and only the
+    // values that hold a mark are lost.
+    std::optional<QChar> mark;
+    if (error.error == QJsonParseError::IllegalUTF8String && (mark = unusedMark(bytes)))
+        document = QJsonDocument::fromJson(marked(bytes, *mark), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
-    QVariantMap values;
+    Contents contents;
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
+        if (mark && (it.key().contains(*mark) || holds(it.value(), *mark))) {
+            contents.unreadableKeys.append(QString(it.key()).replace(*mark, QChar::ReplacementCharacter));
+            continue;
+        }
         std::optional<QVariant> value = decode(it.value());
-        values.insert(it.key(), value ? *value : QVariant::fromValue(KeptValue{it.value()}));
+        contents.values.insert(it.key(), value ? *value : QVariant::fromValue(KeptValue{it.value()}));
     }
-    return values;
+    return contents;
 }
 
 QByteArray serialize(const QVariantMap& values)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonValue>
 #include <QMetaType>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -28,9 +29,20 @@ QJsonValue stored(const QVariant& value);
 // record or a list may be long): for telling in the log which one was skipped.
 QString briefly(const QJsonValue& stored);
 
+// What a settings file holds.
+struct Contents {
+    QVariantMap values;
+    // Keys whose stored value holds bytes that are not UTF-8, which cost only
+    // their own value: they are not among the values. Each named as stored,
+    // with U+FFFD for such bytes in the name itself.
+    QStringList unreadableKeys;
+
+    bool operator==(const Contents&) const = default;
+};
+
 // The values stored in the bytes; none when they are not a settings file at
 // all. Empty bytes, or white space only, hold no values.
-std::optional<QVariantMap> parse(const QByteArray& bytes);
+std::optional<Contents> parse(const QByteArray& bytes);
 // The file's bytes for the values; parse gives them back, kept values as stored.
 QByteArray serialize(const QVariantMap& values);
 

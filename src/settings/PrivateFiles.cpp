@@ -18,28 +18,94 @@
 
 namespace PrivateFiles {
 
-std::optional<UnreadableFile> whyUnreadable(const QString& path)
+namespace {
+
+UnreadableFile failure(const QString& path, UnreadableFile::Cause cause, const QString& detail)
 {
+    return UnreadableFile{path, cause, detail, std::nullopt};
+}
+
+UnreadableFile systemFailure(const QString& path, UnreadableFile::Cause cause)
+{
+    return failure(path, cause, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+// A descriptor open for reading on the file at path, or why there is none.
+// None at all when nothing stands there.
+std::optional<std::variant<int, UnreadableFile>> openFile(const QString& path)
+{
+    using Cause = UnreadableFile::Cause;
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
     if (::lstat(name.constData(), &info) != 0 && errno == ENOENT)
         return std::nullopt;
-    const auto failure = [&](UnreadableFile::Cause cause) {
-        return UnreadableFile{path, cause, QString::fromLocal8Bit(std::strerror(errno)), std::nullopt};
-    };
+    // Looked at before it is opened: opening a device may already do something.
     if (::stat(name.constData(), &info) != 0)
-        return failure(UnreadableFile::Cause::other); // a link that leads nowhere, among others
-    if (S_ISDIR(info.st_mode))
-        return UnreadableFile{path, UnreadableFile::Cause::folderInItsPlace, QStringLiteral("a folder stands in its place"),
-                              std::nullopt};
-    // Non-blocking, so that a pipe in its place cannot hold the start up.
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        return systemFailure(path, Cause::other); // a link that leads nowhere, among others
+    const auto notAFile = [&] {
+        if (S_ISDIR(info.st_mode))
+            return failure(path, Cause::folderInItsPlace, QStringLiteral("a folder stands in its place"));
+        return failure(path, Cause::notAFile, QStringLiteral("something other than a file stands in its place"));
+    };
+    if (!S_ISREG(info.st_mode))
+        return notAFile();
+    // Non-blocking all the same: a pipe may have taken the file's place since.
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) {
-        const bool forbidden = errno == EACCES || errno == EPERM;
-        return failure(forbidden ? UnreadableFile::Cause::notPermitted : UnreadableFile::Cause::other);
+        if (errno == EACCES || errno == EPERM)
+            return systemFailure(path, Cause::notPermitted);
+        return systemFailure(path, Cause::other);
+    }
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const UnreadableFile why = S_ISREG(info.st_mode) ? systemFailure(path, Cause::other) : notAFile();
+        ::close(descriptor);
+        return why;
+    }
+    return descriptor;
+}
+
+} // namespace
+
+std::optional<UnreadableFile> whyUnreadable(const QString& path)
+{
+    std::optional<std::variant<int, UnreadableFile>> opened = openFile(path);
+    if (!opened)
+        return std::nullopt;
+    if (const UnreadableFile* why = std::get_if<UnreadableFile>(&*opened))
+        return *why;
+    ::close(std::get<int>(*opened));
+    return std::nullopt;
+}
+
+std::variant<QByteArray, UnreadableFile> readWhole(const QString& path, qint64 bound)
+{
+    std::optional<std::variant<int, UnreadableFile>> opened = openFile(path);
+    if (!opened)
+        return QByteArray();
+    if (const UnreadableFile* why = std::get_if<UnreadableFile>(&*opened))
+        return *why;
+    const int descriptor = std::get<int>(*opened);
+    // One byte over the bound tells a file that grew past it while it was read.
+    QByteArray bytes;
+    char chunk[65536];
+    while (bytes.size() <= bound) {
+        const ssize_t got = ::read(descriptor, chunk, size_t(qMin<qint64>(sizeof chunk, bound + 1 - bytes.size())));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const UnreadableFile why = systemFailure(path, UnreadableFile::Cause::other);
+            ::close(descriptor);
+            return why;
+        }
+        if (got == 0)
+            break;
+        bytes.append(chunk, got);
     }
     ::close(descriptor);
-    return std::nullopt;
+    if (bytes.size() > bound)
+        return failure(path, UnreadableFile::Cause::tooLarge,
+                       QStringLiteral("it is larger than %1 bytes, more than the program ever writes").arg(bound));
+    return bytes;
 }
 
 bool makeOwnerOnly(const QString& path)
@@ -48,10 +114,12 @@ bool makeOwnerOnly(const QString& path)
     struct stat info {};
     if (::lstat(name.constData(), &info) != 0)
         return errno == ENOENT;
-    // Through a link the mode would be another file's. A folder shared with
+    // Through a link the mode would be another file's; a pipe or a device
+    // in the file's place is not the user's file either. A folder shared with
     // others (/tmp and its like, marked sticky) or another user's is never
     // the program's own, whatever file is named in it.
-    if (S_ISLNK(info.st_mode) || (S_ISDIR(info.st_mode) && ((info.st_mode & S_ISVTX) || info.st_uid != ::geteuid())))
+    if (!(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))
+        || (S_ISDIR(info.st_mode) && ((info.st_mode & S_ISVTX) || info.st_uid != ::geteuid())))
         return true;
     const mode_t mode = info.st_mode & 07777;
     if ((mode & 077) == 0)

@@ -3,6 +3,8 @@
 
 #include "library/SorvikEdition.h"
 #include "settings/AppLanguage.h"
+#include "state/FileEntry.h"
+#include "state/NotesCopy.h"
 #include "state/NotesFile.h"
 #include "settings/PrivateFiles.h"
 #include "state/TextAnchor.h"
@@ -16,11 +18,25 @@
 
 #include <algorithm>
 
+#include <cstdio>
+
 namespace {
 
 // Another process commits in several writes; wait for the writes to settle
 // before asking the file whether anything changed.
 constexpr int remoteCheckDelayMs = 100;
+
+// SQLite opens the log and the shared memory beside the notes file as they
+// are: what is not a file there holds no notes and goes out of the way.
+void moveAsideUnlessAFile(const QString& journal)
+{
+    const FileEntry entry = FileEntry::at(journal);
+    if (!entry.isNeitherFileNorFolder() && entry.kind != FileEntry::Kind::folder)
+        return;
+    const std::optional<QString> kept = PrivateFiles::setAside(journal);
+    qWarning("%s stood at %s; it was moved to %s", qUtf8Printable(entry.description()), qUtf8Printable(journal),
+             qUtf8Printable(kept.value_or(QStringLiteral("nowhere"))));
+}
 
 } // namespace
 
@@ -60,15 +76,27 @@ AnnotationStore::~AnnotationStore() = default;
 
 void AnnotationStore::open()
 {
+    NotesCopy::removeStale();
     const QString folder = QFileInfo(m_path).absolutePath();
     PrivateFiles::makeFolder(folder); // a failure shows when the file is opened
-    // Made before the files were owner-only, or copied in with a looser mode.
-    for (const QString& path : {folder, m_path, m_path + QStringLiteral("-wal"), m_path + QStringLiteral("-shm")})
+    const QString log = m_path + QStringLiteral("-wal");
+    const QString shared = m_path + QStringLiteral("-shm");
+    // Made before the files were owner-only, or copied in with a looser mode
+    // (a pipe, a device or what a link leads to keeps its own).
+    for (const QString& path : {folder, m_path, log, shared})
         PrivateFiles::makeOwnerOnly(path);
     // The notes already written stay readable; the changes are refused.
     m_readOnly = QFileInfo(folder).isDir() && !QFileInfo(folder).isWritable();
     using Cause = PrivateFiles::UnreadableFile::Cause;
-    std::optional<PrivateFiles::UnreadableFile> unreadable = PrivateFiles::whyUnreadable(m_path);
+    if (!m_readOnly) {
+        for (const QString& journal : {log, shared})
+            moveAsideUnlessAFile(journal);
+    }
+    const FileEntry entry = FileEntry::at(m_path);
+    std::optional<PrivateFiles::UnreadableFile> unreadable = entry.isNeitherFileNorFolder()
+        ? PrivateFiles::UnreadableFile{m_path, Cause::notAFile, entry.description() + QStringLiteral(" stands in its place"),
+                                       std::nullopt}
+        : PrivateFiles::whyUnreadable(m_path);
     if (!unreadable) {
         try {
             if (m_readOnly) {
@@ -100,7 +128,7 @@ void AnnotationStore::open()
     }
     // Its journal goes with it, or it would be replayed into the new file.
     for (const QString& journal : {QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::rename(m_path + journal, *unreadable->keptAs + journal);
+        ::rename(QFile::encodeName(m_path + journal).constData(), QFile::encodeName(*unreadable->keptAs + journal).constData());
     qWarning("Notes could not be read (%s); the file was kept as %s and a new notes store was started",
              qUtf8Printable(why), qUtf8Printable(*unreadable->keptAs));
     PrivateFiles::makeFile(m_path);
@@ -125,6 +153,19 @@ void AnnotationStore::checkForRemoteChange()
 {
     if (!m_file)
         return;
+    if (m_readOnly) {
+        // What is read is a copy: the file and its log are copied anew.
+        try {
+            auto fresh = std::make_unique<NotesFile>(m_path, NotesFile::Access::readOnly);
+            m_file = std::move(fresh);
+        } catch (const NotesFileError& failure) {
+            // Caught half written, or gone: the next change of the file tries again.
+            qWarning("The notes in %s could not be read again: %s", qUtf8Printable(m_path), qUtf8Printable(failure.message));
+            return;
+        }
+        reload();
+        return;
+    }
     qint64 version = 0;
     try {
         version = m_file->dataVersion();

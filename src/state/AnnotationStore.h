@@ -44,7 +44,8 @@ public:
     // The message of the last failure, empty when there was none; never cleared.
     QString error() const { return m_error; }
     bool isOpen() const { return m_file != nullptr; }
-    // Open for reading only: its folder cannot be written, so every change is refused.
+    // Open for reading only: its folder cannot be written, so every change is
+    // refused. What another program writes to the file is still shown.
     bool isReadOnly() const { return m_readOnly; }
 
     // The notes file that could not be read or opened when the store opened,

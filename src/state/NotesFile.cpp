@@ -1,8 +1,8 @@
 #include "state/NotesFile.h"
 
-#include <QFile>
+#include "state/NotesCopy.h"
+
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -109,15 +109,10 @@ NotesFile::NotesFile(const QString& path, Access access)
         // SQLite reads a log only through a shared-memory file beside it, which
         // a folder that cannot be written may lack, and as immutable it skips
         // the log: the store and its log are read from a private copy.
-        m_copy = std::make_unique<QTemporaryDir>();
-        const QString copy = m_copy->filePath(QStringLiteral("Notes.store"));
         if (!QFileInfo::exists(path))
             throw NotesFileError{QStringLiteral("there is no notes file, and its folder cannot be written")};
-        const auto copied = [&](const QString& suffix) {
-            return !QFileInfo::exists(path + suffix) || QFile::copy(path + suffix, copy + suffix);
-        };
-        if (!m_copy->isValid() || !copied(QString()) || !copied(QStringLiteral("-wal")))
-            throw NotesFileError{QStringLiteral("the notes file could not be copied to be read")};
+        m_copy = std::make_unique<NotesCopy>(path);
+        const QString copy = m_copy->path();
         const QByteArray uri = QUrl::fromLocalFile(copy).toEncoded() + "?mode=ro";
         status = sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     }

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class QTemporaryDir;
+class NotesCopy;
 struct sqlite3;
 
 // A failure of the notes file, with SQLite's own message.
@@ -29,7 +29,7 @@ public:
     // Opens the file, creating it and its table when new. A file written by a
     // newer schema is refused rather than written over. Read-only, the file
     // must exist with its table, it is read with its log as they were when it
-    // was opened (later changes are not seen), and every write fails.
+    // was opened (later changes are seen by opening it again), and every write fails.
     explicit NotesFile(const QString& path, Access access = Access::readWrite);
     ~NotesFile();
     NotesFile(const NotesFile&) = delete;
@@ -55,6 +55,6 @@ private:
     void execute(const char* sql);
 
     // Read-only: the private copy of the file and its log that is read.
-    std::unique_ptr<QTemporaryDir> m_copy;
+    std::unique_ptr<NotesCopy> m_copy;
     sqlite3* m_db = nullptr;
 };

@@ -99,10 +99,12 @@ StudyStore::StudyStore(Defaults& defaults, Services services, QObject* parent)
     m_savedIDs = restoredSavedIDs(m_defaults, m_storedSavedIDs);
     // Told once, in the window's "Library" alert; the log has it already.
     if (const std::optional<PrivateFiles::UnreadableFile> unreadable = m_defaults.takeUnreadable()) {
-        // Not a first run, though nothing says which language the user chose:
-        // the welcome sheet would greet them as a newcomer over the message.
-        // The system's language stands for theirs, as if they had chosen it.
-        setLanguage(QLocale::system().language() == QLocale::Arabic ? AppLanguage::arabic : AppLanguage::english);
+        // Not a first run, though nothing may say which language the user
+        // chose: the welcome sheet would greet them as a newcomer over the
+        // message. The system's language stands for theirs, as if they had
+        // chosen it; one read from what remained of the file stays.
+        if (!m_language)
+            setLanguage(QLocale::system().language() == QLocale::Arabic ? AppLanguage::arabic : AppLanguage::english);
         tell(UnreadableFileMessage::forSettings(*unreadable));
     }
     if (const std::optional<PrivateFiles::UnreadableFile> unreadable = m_annotations->takeUnreadable())

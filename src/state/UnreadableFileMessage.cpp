@@ -14,6 +14,10 @@ QString reason(const PrivateFiles::UnreadableFile& file)
     switch (file.cause) {
     case Cause::folderInItsPlace:
         return L(QStringLiteral("a folder stands in its place"));
+    case Cause::notAFile:
+        return L(QStringLiteral("something other than a file stands in its place"));
+    case Cause::tooLarge:
+        return L(QStringLiteral("the file is far larger than any this program writes"));
     case Cause::notPermitted:
         return L(QStringLiteral("reading it is not permitted"));
     case Cause::empty:
@@ -41,6 +45,20 @@ QString told(const PrivateFiles::UnreadableFile& file, const QString& keptAside,
 
 QString forSettings(const PrivateFiles::UnreadableFile& file)
 {
+    if (!file.unreadableKeys.isEmpty()) {
+        QStringList keys;
+        for (const QString& key : file.unreadableKeys)
+            keys.append(path(key));
+        const QString named =
+            keys.join(AppLanguages::current() == AppLanguage::arabic ? QStringLiteral("، ") : QStringLiteral(", "));
+        if (file.keptAs)
+            return L(QStringLiteral("The settings %@ in %@ could not be read (their bytes are not text), so they start from "
+                                    "their defaults; every other setting was read. The file as it was is kept as %@."),
+                     named, path(file.path), path(*file.keptAs));
+        return L(QStringLiteral("The settings %@ in %@ could not be read (their bytes are not text), so they start from "
+                                "their defaults; every other setting was read. The file is left as it is."),
+                 named, path(file.path));
+    }
     return told(file,
                 QStringLiteral("The settings in %@ could not be read (%@), so they start from their defaults. "
                                "The unreadable file was kept as %@."),

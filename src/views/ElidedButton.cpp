@@ -20,7 +20,8 @@ QString ElidedButton::shownText() const
 QSize ElidedButton::minimumSizeHint() const
 {
     QSize least = sizeHint();
-    least.setWidth(std::min(least.width(), chrome() + fontMetrics().horizontalAdvance(QStringLiteral("…"))));
+    // Narrower, too little of the title would be left to say anything.
+    least.setWidth(std::min(least.width(), chrome() + TextElision::legibleWidth(text(), fontMetrics())));
     return least;
 }
 

@@ -3,7 +3,8 @@
 #include <QPushButton>
 
 // A push button whose title, where its row is too narrow for it, gives up its
-// end to "…" instead of being clipped at the button's edges. The title stays
+// end to "…" instead of being clipped at the button's edges; it keeps room for
+// at least the title's first letters, never a lone "…". The title stays
 // whole as the button's text (read aloud, and its tooltip while shortened).
 class ElidedButton : public QPushButton {
     Q_OBJECT

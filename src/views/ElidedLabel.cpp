@@ -47,15 +47,9 @@ void ElidedLabel::changeEvent(QEvent* event)
 void ElidedLabel::elide()
 {
     const int room = std::max(0, contentsRect().width() - 2 * margin());
-    QString shown = TextElision::atEnd(m_full, fontMetrics(), room);
-    // Where nothing of the text is left but the ellipsis, or not even that
-    // fits, the row's symbol stands for the text alone.
-    // (Qt joins the ellipsis to an Arabic letter with an invisible joiner, and
-    // the direction marks are invisible too.)
-    QString kept = shown;
-    kept.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
-    if (kept == QStringLiteral("…") || fontMetrics().horizontalAdvance(shown) > room)
-        shown.clear();
+    // Where too little of the text would be left to say anything, the row's
+    // symbol stands for the text alone.
+    const QString shown = TextElision::atEndLegibly(m_full, fontMetrics(), room);
     setToolTip(shown == m_full ? QString() : plainToolTip(m_full));
     if (shown != text())
         setText(shown);

@@ -3,8 +3,9 @@
 #include <QLabel>
 
 // One line of interface text that a narrow row shortens at the text's own end
-// with "…" instead of clipping it mid-glyph; where no more than the ellipsis
-// would be left, it shows nothing, leaving its place to a symbol beside it. It never asks its row for more
+// with "…" instead of clipping it mid-glyph; where fewer than three letters
+// would be left, it shows nothing, leaving its place to a symbol beside it.
+// It never asks its row for more
 // than the ellipsis, so it forces no width on what holds it. The whole text
 // stays its accessible name and, while shortened, its tooltip.
 class ElidedLabel : public QLabel {

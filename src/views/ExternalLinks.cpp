@@ -6,9 +6,11 @@
 #include "settings/StringTable.h"
 #include "settings/DirectionIsolates.h"
 
-#include <QDesktopServices>
+#include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 
 namespace {
@@ -20,6 +22,12 @@ std::function<bool(const QUrl&)>& opener()
 }
 
 const QString alertName = QStringLiteral("linkAlert");
+
+int& runningOpeners()
+{
+    static int count = 0;
+    return count;
+}
 
 void tellNotOpened(const QUrl& url, QWidget* asking)
 {
@@ -42,6 +50,38 @@ void tellNotOpened(const QUrl& url, QWidget* asking)
     alert->setTextInteractionFlags(Qt::TextSelectableByMouse);
     alert->setDefaultButton(alert->addButton(L(QStringLiteral("OK")), QMessageBox::AcceptRole));
     alert->open();
+}
+
+// The desktop's opener is run as a child whose end we hear of: it may start
+// and then find nothing to hand the address to ("no method available"), which
+// only its exit status says. The address is its one argument, never seen by a
+// shell. Its output goes where ours goes, as it would had the desktop run it.
+void startOpener(const QUrl& url, QWidget* asking)
+{
+    QPointer<QWidget> window = asking ? asking->window() : nullptr;
+    auto* opener = new QProcess(qApp);
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->setStandardInputFile(QProcess::nullDevice());
+    ++runningOpeners();
+    const auto ended = [opener, url, window](bool opened) {
+        --runningOpeners();
+        opener->disconnect();
+        opener->deleteLater();
+        if (!opened)
+            tellNotOpened(url, window ? window.data() : QApplication::activeWindow());
+    };
+    QObject::connect(opener, &QProcess::finished, opener, [ended](int code, QProcess::ExitStatus status) {
+        ended(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [ended](QProcess::ProcessError error) {
+        // A crash is heard of again as the end of the run.
+        if (error == QProcess::FailedToStart)
+            ended(false);
+    });
+    // An opener still running at Quit (a browser it waits for) is stopped
+    // with the application, which is no failure to tell.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, opener, [opener] { opener->disconnect(); });
+    opener->start(QStringLiteral("xdg-open"), {QString::fromLatin1(url.toEncoded())});
 }
 
 } // namespace
@@ -71,11 +111,21 @@ bool isWebAddress(const QUrl& url) { return isOpenable(url) && url.scheme() != Q
 
 bool open(const QUrl& url, QWidget* asking)
 {
-    const bool opened = isOpenable(url) && (opener() ? opener()(url) : QDesktopServices::openUrl(url));
+    if (!isOpenable(url)) {
+        tellNotOpened(url, asking);
+        return false;
+    }
+    if (!opener()) {
+        startOpener(url, asking);
+        return true;
+    }
+    const bool opened = opener()(url);
     if (!opened)
         tellNotOpened(url, asking);
     return opened;
 }
+
+int openersRunning() { return runningOpeners(); }
 
 QMessageBox* failureAlert(const QWidget* within)
 {

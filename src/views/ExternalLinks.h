@@ -23,11 +23,15 @@ bool isOpenable(const QUrl& url);
 // Whether the address is an openable web page (http, https): a source's own
 // address is offered as a link only then.
 bool isWebAddress(const QUrl& url);
-// Hands the address to the desktop's default handler (browser, mail); refuses
-// any other kind. When it is not handed over (no handler on this system), the
-// user is told in an alert over the window of `asking`. Returns whether it was
-// handed over.
+// Hands the address to the desktop's opener (xdg-open), which passes it on to
+// the default browser or mail program; refuses any other kind. When it is not
+// opened (no opener, or the opener finds no handler on this system), the user
+// is told in an alert over the window of `asking`, as soon as the opener has
+// ended; nothing waits for it. Returns whether the address was handed on.
 bool open(const QUrl& url, QWidget* asking);
+
+// How many openers started here have not ended yet.
+int openersRunning();
 
 // The alert that says a link could not be opened, up over the window of
 // `within` until it is answered; null otherwise.

@@ -13,6 +13,17 @@ namespace TextElision {
 // The text whole when it fits in the width, else its beginning and "…".
 QString atEnd(const QString& text, const QFontMetrics& metrics, int width);
 
+// Fewer letters than this before "…" ("ر…") tell the reader nothing.
+inline constexpr int fewestLetters = 3;
+
+// As atEnd, or nothing where fewer than fewestLetters of the text would be
+// left: a symbol beside it then stands for it alone.
+QString atEndLegibly(const QString& text, const QFontMetrics& metrics, int width);
+
+// The least width in which atEndLegibly shows something of the text: its
+// first letters and "…", or the whole text where it is no longer.
+int legibleWidth(const QString& text, const QFontMetrics& metrics);
+
 // "<title> <citation>" in the width: only the title gives way, the citation
 // ("3:120") stays whole even when nothing of the title is left.
 QString caption(const QString& title, const QString& citation, const QFontMetrics& metrics, int width);

@@ -41,6 +41,21 @@ QList<uint32_t> cardinals(xcb_connection_t* c, xcb_window_t window, xcb_atom_t p
     return QList<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
 }
 
+// A window manager runs while the window that the root's
+// _NET_SUPPORTING_WM_CHECK names is there and names itself the same way. The
+// root's properties outlive a window manager that has gone; its check window
+// does not.
+bool windowManagerRuns(xcb_connection_t* c, xcb_window_t root)
+{
+    const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+    // Of whatever type it was written with: only the window it names matters.
+    const QList<uint32_t> named = cardinals(c, root, check, XCB_GET_PROPERTY_TYPE_ANY);
+    if (named.size() != 1 || named.first() == XCB_WINDOW_NONE)
+        return false;
+    // A window that is gone answers with an error, read as no property.
+    return cardinals(c, named.first(), check, XCB_GET_PROPERTY_TYPE_ANY) == named;
+}
+
 xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window)
 {
     const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
@@ -95,9 +110,10 @@ std::optional<QMargins> frameExtents(WId window, std::chrono::milliseconds wait)
     const xcb_atom_t extentsAtom = atom(c, "_NET_FRAME_EXTENTS");
     const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_window_t root = rootOf(c, id);
-    // Only a window manager that says it answers is asked; without one
-    // (a bare X server) there is no frame to wait for.
-    if (!cardinals(c, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM).contains(request))
+    // Only a running window manager that says it answers is asked; without
+    // one (a bare X server, or one whose window manager has exited) there is
+    // no frame to wait for.
+    if (!windowManagerRuns(c, root) || !cardinals(c, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM).contains(request))
         return std::nullopt;
 
     xcb_client_message_event_t ask{};

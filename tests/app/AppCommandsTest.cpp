@@ -281,8 +281,11 @@ TEST_F(AppCommandsTest, ANewWindowFitsItsScreen)
     const QRect available = window->screen()->availableGeometry();
     const QRect frame = window->frameGeometry();
     EXPECT_TRUE(available.contains(frame));
-    EXPECT_EQ(window->size(), MainWindow::openingSize(available.size(), QMargins(0, 0, frame.width() - window->width(),
-                                                                               frame.height() - window->height())));
+    // 1180 by 800 inside its frame, each side cut only where the screen ends it.
+    EXPECT_TRUE(window->width() == 1180 || frame.width() == available.width())
+        << window->width() << " wide in a frame " << frame.width() << " wide on " << available.width();
+    EXPECT_TRUE(window->height() == 800 || frame.height() == available.height())
+        << window->height() << " high in a frame " << frame.height() << " high on " << available.height();
 }
 
 TEST_F(AppCommandsTest, TwoStartsOpenTheLibraryOnce)

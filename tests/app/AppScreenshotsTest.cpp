@@ -1,9 +1,11 @@
 #include "AppTest.h"
 
+#include "app/ChapterView.h"
 #include "app/MainWindow.h"
 #include "app/WelcomeSheet.h"
 #include "state/AnnotationStore.h"
 #include "support/widgets/Screenshots.h"
+#include "support/widgets/ShotPlaces.h"
 
 #include <QPushButton>
 
@@ -29,8 +31,12 @@ TEST_F(AppScreenshotsTest, MainWindowWithEverySidebarSectionAndAChapterOpen)
     settle();
 
     const QList<Screenshot> shots = takeScreenshots(QStringLiteral("main-window"), [&] {
+        // Shown here already, so that the chapter has loaded its rows and ended
+        // its centring pause before the picture is taken.
         auto window = std::make_unique<MainWindow>(*store);
-        QTest::qWait(100); // the chapter's centring pause
+        showForShot(*window, QSize(1000, 640));
+        const auto* chapter = window->findChild<ChapterView*>();
+        waitFor([&] { return chapter && chapter->model()->rowCount() > 0 && !chapter->centringPending(); });
         return window;
     }, QSize(1000, 640));
     ASSERT_EQ(shots.size(), 4);

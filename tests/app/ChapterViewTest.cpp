@@ -33,8 +33,11 @@ protected:
         view = std::make_unique<ChapterView>(*store, library->chapterList[0]);
         view->resize(size);
         view->show();
+        // Active, so that the keys and the focus reach it.
+        waitFor([&] { return view->isActiveWindow(); });
         waitFor([&] { return view->model()->rowCount() > 0 || store->error(); });
-        QTest::qWait(120); // past the pause before centring
+        // Until the pause before centring ends, the list may still scroll by itself.
+        waitFor([&] { return !view->centringPending(); });
     }
 
     PassageRowContent row(int index) const
@@ -77,12 +80,10 @@ TEST_F(ChapterViewTest, TheOpenPassageIsCentredAndMarked)
     show();
     EXPECT_TRUE(row(29).isCurrent);
     EXPECT_FALSE(row(28).isCurrent);
-    // After the pause, however long a loaded machine makes it.
-    const auto offCentre = [&] {
-        const QRect shown = view->list()->visualRect(view->model()->index(29));
-        return std::abs(shown.center().y() - view->list()->viewport()->height() / 2) - shown.height() / 2;
-    };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 10000)) << offCentre();
+    // The pause is over: the middle of the list falls on the row.
+    const QRect shown = view->list()->visualRect(view->model()->index(29));
+    const int middle = view->list()->viewport()->height() / 2;
+    EXPECT_TRUE(shown.top() - 2 <= middle && middle <= shown.bottom() + 2) << shown.top() << ".." << shown.bottom();
 }
 
 TEST_F(ChapterViewTest, AChapterWithoutTheOpenPassageOpensAtItsTop)

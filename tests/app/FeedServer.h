@@ -25,7 +25,7 @@ public:
 
     FeedServer()
     {
-        for (const QString path : {QStringLiteral("/feed"), QStringLiteral("/moved")}) {
+        for (const QString& path : {QStringLiteral("/feed"), QStringLiteral("/moved")}) {
             m_server.route(path, [this, path](const QHttpServerRequest&, QHttpServerResponder&& responder) {
                 requests.append(path);
                 const Reply answer = path == QLatin1String("/moved") ? Reply{200, R"({"version": "99.0"})"} : reply;

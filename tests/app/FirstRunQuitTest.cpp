@@ -2,11 +2,11 @@
 
 #include "app/ContentView.h"
 #include "app/WelcomeSheet.h"
+#include "support/ProgramLoop.h"
 
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -58,14 +58,7 @@ TEST_F(FirstRunQuitTest, QuitAndTheWindowManagersCloseEndTheProgramDuringTheFirs
         ASSERT_TRUE(sheet && sheet->isVisible());
 
         const QPointer<MainWindow> shown = window;
-        QTimer::singleShot(0, sheet, [&] { way.leave(sheet); });
-        // A way that does nothing is stopped here and fails the test.
-        QTimer failSafe;
-        failSafe.setSingleShot(true);
-        QObject::connect(&failSafe, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
-        failSafe.start(3000);
-        EXPECT_EQ(QCoreApplication::exec(), 0);
-        failSafe.stop();
+        EXPECT_EQ(runProgramLoop([&] { way.leave(sheet); }), 0);
         EXPECT_TRUE(!shown || !shown->isVisible());
         EXPECT_TRUE(!sheet || !sheet->isVisible());
         EXPECT_FALSE(store().language().has_value()) << "nothing was chosen on the way out";

@@ -229,8 +229,10 @@ TEST_F(UpdateControllerTest, TheApplicationAsksNothingAtLaunchAndTheCommandCheck
     SorvikApp app(makeStore(), services);
     app.newWindow();
     waitFor([&] { return !app.store().loading(); });
-    QTest::qWait(50);
-    EXPECT_TRUE(feed.requests.isEmpty());
+    settle();
+    // Launched, and no check begun: one would leave the controller past idle.
+    EXPECT_EQ(app.updater().state(), UpdateController::State::idle);
+    EXPECT_EQ(app.updater().dialog(), nullptr);
 
     app.updater().checkForUpdates();
     finish(app.updater());

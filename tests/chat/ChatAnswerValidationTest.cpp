@@ -97,11 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
         DiagnosticCase{"unknownIdQuotedTo100Characters", draft({block(QStringLiteral("نص"), {{longID, 0}})}),
                        ("Paragraph 1, citation 1: unknown evidence id '" + longID.left(100) + "'.").toStdString()},
         DiagnosticCase{"indexPastTheEnd", draft({block(QStringLiteral("نص"), {{QStringLiteral("matn-9"), 2}})}),
-                       "Paragraph 1, citation 1: quoteIndex 2 is not available in matn-9."},
+                       "Paragraph 1, citation 1: quotation index 2 is not available in matn-9."},
         DiagnosticCase{"negativeIndex", draft({block(QStringLiteral("نص"), {{QStringLiteral("matn-9"), -1}})}),
-                       "Paragraph 1, citation 1: quoteIndex -1 is not available in matn-9."},
+                       "Paragraph 1, citation 1: quotation index -1 is not available in matn-9."},
         DiagnosticCase{"indexBeforeCount", draft(QList<Draft::Block>(13, block(QStringLiteral("نص"), {{QStringLiteral("matn-10"), 1}}))),
-                       "Paragraph 1, citation 1: quoteIndex 1 is not available in matn-10."},
+                       "Paragraph 1, citation 1: quotation index 1 is not available in matn-10."},
         DiagnosticCase{"noBlocks", draft({}), "Answer has 0 paragraphs; expected 1\u201312."},
         DiagnosticCase{"thirteenBlocks", draft(QList<Draft::Block>(13, block(QStringLiteral("نص"), {good}))),
                        "Answer has 13 paragraphs; expected 1\u201312."},
@@ -175,13 +175,13 @@ TEST(ChatAnswerDraft, AQuoteIndexIsReadAsWrittenAndNamedInTheRetry)
         std::string retry;
     } cases[] = {
         {"1", "resolved"},
-        {"2", "Paragraph 1, citation 1: quoteIndex 2 is not available in matn-9."},
-        {"-1", "Paragraph 1, citation 1: quoteIndex -1 is not available in matn-9."},
-        {"9007199254740993", "Paragraph 1, citation 1: quoteIndex 9007199254740993 is not available in matn-9."},
-        {"9223372036854775807", "Paragraph 1, citation 1: quoteIndex 9223372036854775807 is not available in matn-9."},
-        {"-9223372036854775808", "Paragraph 1, citation 1: quoteIndex -9223372036854775808 is not available in matn-9."},
+        {"2", "Paragraph 1, citation 1: quotation index 2 is not available in matn-9."},
+        {"-1", "Paragraph 1, citation 1: quotation index -1 is not available in matn-9."},
+        {"9007199254740993", "Paragraph 1, citation 1: quotation index 9007199254740993 is not available in matn-9."},
+        {"9223372036854775807", "Paragraph 1, citation 1: quotation index 9223372036854775807 is not available in matn-9."},
+        {"-9223372036854775808", "Paragraph 1, citation 1: quotation index -9223372036854775808 is not available in matn-9."},
         // Past any integer: still an index, held at the end of the range.
-        {"1e20", "Paragraph 1, citation 1: quoteIndex 9223372036854775807 is not available in matn-9."},
+        {"1e20", "Paragraph 1, citation 1: quotation index 9223372036854775807 is not available in matn-9."},
     };
     for (const auto& c : cases) {
         const QByteArray json = QByteArray(R"({"insufficientEvidence":false,"blocks":[{"text":"t","citations":[{"evidenceID":"matn-9","quoteIndex":)")

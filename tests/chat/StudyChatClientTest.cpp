@@ -149,7 +149,7 @@ ChatAnswer earlierAnswer(int n)
 }
 
 const QString badIndexMessage = QStringLiteral(
-    "Citation selection failed: Paragraph 1, citation 1: quoteIndex 99 is not available in matn-11. Every "
+    "Citation selection failed: Paragraph 1, citation 1: quotation index 99 is not available in matn-11. Every "
     "citation.evidenceID must be a supplied evidence.id, never a book sourceID such as matn or varnek. Set quoteIndex to "
     "an index in that evidence's quotations array. Do not generate quote text. Choose source passages that support each "
     "paragraph; if the sources do not support an answer, return insufficientEvidence=true and blocks=[].");
@@ -281,7 +281,7 @@ const LoopCase loopCases[] = {
      "answer", 2,
      [](const AIServiceStandIn& s, const QuestionRun& run) {
          const QString retry = input(s, 1).last()[QStringLiteral("content")].toString();
-         EXPECT_TRUE(retry.startsWith(QStringLiteral("Citation selection failed: Paragraph 1, citation 1: quoteIndex ")))
+         EXPECT_TRUE(retry.startsWith(QStringLiteral("Citation selection failed: Paragraph 1, citation 1: quotation index ")))
              << retry.toStdString();
          EXPECT_TRUE(retry.contains(QStringLiteral("is not available in matn-11."))) << retry.toStdString();
          EXPECT_TRUE(run.answer);

@@ -58,7 +58,7 @@ TEST_F(SteppingTest, BookPagesStepByIdAndStopAtBothEndsOfTheSource)
 // pair the database sorts the whole work for every turn.
 TEST_F(SteppingTest, BookPageStepReadsTheWorkInIdOrderWithoutSorting)
 {
-    for (const QString comparison : {QStringLiteral("> ? ORDER BY u.id ASC"), QStringLiteral("< ? ORDER BY u.id DESC")}) {
+    for (const QString& comparison : {QStringLiteral("> ? ORDER BY u.id ASC"), QStringLiteral("< ? ORDER BY u.id DESC")}) {
         const QStringList plan = repository->rows<QString>(
             QStringLiteral("EXPLAIN QUERY PLAN SELECT u.id FROM units u JOIN sources s ON s.id=u.source_id "
                            "WHERE u.source_id=? AND u.id ") + comparison + QStringLiteral(" LIMIT 1"),

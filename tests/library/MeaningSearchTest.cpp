@@ -16,13 +16,13 @@
 
 #include <QDir>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
+#include <QPointer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -310,8 +310,10 @@ TEST_F(MeaningSearchTest, ACancelledSearchAbortsItsRequest)
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     auto cancelled = std::make_shared<std::atomic_bool>(false);
     bool closedByClient = false;
+    QList<QPointer<QTcpSocket>> connections;
     QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&] {
         QTcpSocket* socket = silent.nextPendingConnection();
+        connections.append(socket);
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, cancelled] {
             socket->readAll();
             cancelled->store(true);
@@ -320,14 +322,31 @@ TEST_F(MeaningSearchTest, ACancelledSearchAbortsItsRequest)
     });
     qputenv(OpenAIService::addressVariable, QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(silent.serverPort()));
 
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_THROW(awaitTask(meaning.search(QStringLiteral("حكم الطهارة"), 40, cancelled)), CancelledError);
-    EXPECT_LT(clock.elapsed(), 10000); // far below the request's 30 s time-out
-    QDeadlineTimer deadline(5000);
-    while (!closedByClient && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_TRUE(closedByClient);
+    // Its requests would time out only after an hour: nothing but the abort can end the search.
+    MeaningSearch patient(std::chrono::hours(1));
+    bool ended = false;
+    bool endedCancelled = false;
+    const auto run = [&]() -> QCoro::Task<> {
+        try {
+            [[maybe_unused]] const QList<VectorIndex::Match> found =
+                co_await patient.search(QStringLiteral("حكم الطهارة"), 40, cancelled);
+        } catch (const CancelledError&) {
+            endedCancelled = true;
+        } catch (...) {
+        }
+        ended = true;
+    };
+    QCoro::Task<> running = run();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended && closedByClient; }, 10000))
+        << "ended " << ended << ", connection closed by the client " << closedByClient;
+    if (!ended) {
+        // Ended from this side instead, so that the test can go on.
+        for (const QPointer<QTcpSocket>& socket : connections)
+            if (socket)
+                socket->abort();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 10000));
+    }
+    EXPECT_TRUE(endedCancelled);
 
     // Set before the search: nothing is sent.
     const qsizetype before = embeddingRequests();

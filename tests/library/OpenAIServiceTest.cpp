@@ -1,6 +1,13 @@
+#include "library/NetworkError.h"
 #include "library/OpenAIService.h"
+#include "support/AwaitTask.h"
+#include "support/KeptLog.h"
 
 #include <gtest/gtest.h>
+
+#include <QNetworkAccessManager>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 namespace {
 
@@ -50,6 +57,48 @@ TEST(ServiceRequest, CarriesTheKeyOnlyToThePathAndFollowsNoRedirect)
     EXPECT_EQ(request.header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("application/json"));
     EXPECT_EQ(request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(), int(QNetworkRequest::ManualRedirectPolicy));
     EXPECT_EQ(request.transferTimeout(), 30000);
+}
+
+// A reply whose head announces a body longer than the cap is refused on its
+// head: the service sends the head and the body's first bytes, then closes.
+// Refused, the exchange ends as a reply stopped for its size; read on, it
+// would end as a connection lost inside the body.
+TEST(ServiceReply, AnnouncingABodyOverTheCapIsStoppedOnItsHead)
+{
+    const qint64 announced = OpenAIService::maximumReplyBytes + 1;
+    QTcpServer service;
+    ASSERT_TRUE(service.listen(QHostAddress::LocalHost));
+    QObject::connect(&service, &QTcpServer::newConnection, &service, [&] {
+        QTcpSocket* socket = service.nextPendingConnection();
+        auto received = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, received, announced] {
+            *received += socket->readAll();
+            const qsizetype headEnd = received->indexOf("\r\n\r\n");
+            // The request's body is "{}", after its head.
+            if (headEnd < 0 || received->size() < headEnd + 4 + 2)
+                return;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                          + QByteArray::number(announced) + "\r\n\r\n{\"data\": [");
+            socket->disconnectFromHost();
+        });
+    });
+    qputenv(OpenAIService::addressVariable, "http://127.0.0.1:" + QByteArray::number(service.serverPort()));
+
+    const KeptLog log;
+    QNetworkAccessManager network;
+    const QNetworkRequest request = OpenAIService::request(QStringLiteral("/v1/embeddings"), QStringLiteral("sk-abc"), 1h);
+    try {
+        const OpenAIService::Reply reply = awaitTask(OpenAIService::post(network, request, QByteArrayLiteral("{}")));
+        EXPECT_EQ(reply.status, 0);
+        EXPECT_TRUE(reply.body.isEmpty());
+    } catch (const NetworkError& error) {
+        ADD_FAILURE() << "read on, until the connection was lost: " << error.description().toStdString();
+    }
+    EXPECT_TRUE(log.text().contains(QStringLiteral("it announced %1 bytes, over the limit of %2")
+                                        .arg(announced)
+                                        .arg(OpenAIService::maximumReplyBytes)))
+        << log.text().toStdString();
+    qunsetenv(OpenAIService::addressVariable);
 }
 
 } // namespace

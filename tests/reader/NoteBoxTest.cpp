@@ -143,7 +143,7 @@ TEST_F(NoteBoxTest, SavesTheTrimmedNewNote)
     EXPECT_EQ(box->saveButton()->toolTip(), QStringLiteral("Save (Ctrl+Return)"));
     QSignalSpy closed(box, &NoteBox::closed);
 
-    for (const QString blank : {QString(), QStringLiteral("   \n  ")}) {
+    for (const QString& blank : {QString(), QStringLiteral("   \n  ")}) {
         type(box, blank);
         EXPECT_FALSE(box->saveButton()->isEnabled());
         ctrlReturn(box);

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QToolButton>
@@ -87,9 +89,14 @@ void expectButtonWhole(const QPushButton& button, const QWidget& holder, const s
     const auto* elided = qobject_cast<const ElidedButton*>(&button);
     const QString shown = elided ? elided->shownText() : button.text();
     expectWholeOrShortened(shown, button.text(), where + " button");
-    const QFontMetrics metrics(button.font());
-    const int chrome = button.sizeHint().width() - metrics.horizontalAdvance(button.text());
-    EXPECT_LE(metrics.horizontalAdvance(shown), button.width() - chrome)
+    if (shown != button.text())
+        EXPECT_GE(shownLetters(shown), 3) << where << ": the button shows too little";
+    // The room the style gives the label inside the button's frame.
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = shown;
+    const QRect label = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    EXPECT_LE(QFontMetrics(button.font()).horizontalAdvance(shown), label.width())
         << where << ": \"" << shown.toStdString() << "\" is cut";
     EXPECT_TRUE(inside(button, holder)) << where << ": " << button.objectName().toStdString() << " is cut";
 }
@@ -146,10 +153,9 @@ void expectUnitHeaderWhole(const CommentaryUnitRow& row, const std::string& wher
     const QString whole = status->accessibleName();
     if (!status->text().isEmpty()) {
         expectWholeOrShortened(status->text(), whole, where + " status");
-        // An ellipsis with nothing of the text says nothing: the symbol stands alone then.
-        QString letters = status->text();
-        letters.removeIf([](QChar c) { return c.category() == QChar::Other_Format || c == QChar(0x2026); });
-        EXPECT_FALSE(letters.isEmpty()) << where << ": the status shows only an ellipsis";
+        // A letter or two and "…" say nothing: the symbol stands alone then.
+        if (status->text() != whole)
+            EXPECT_GE(shownLetters(status->text()), 3) << where << ": the status shows too little";
     }
     EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->contentsRect().width())
         << where << ": \"" << status->text().toStdString() << "\" is cut";

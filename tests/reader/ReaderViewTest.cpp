@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -573,3 +574,84 @@ TEST_F(ReaderViewTest, TheMatnBlockTakesANewPassagesHeightFromTheFirstFrame)
     EXPECT_LE(reference->mapTo(reader->matnBlock(), QPoint(0, reference->height())).y(), height);
 }
 
+
+// A word double-clicked in the matn reaches the word sheet, and the quote of a
+// new note, without the comma after it and with its own marks.
+TEST_F(ReaderViewTest, ADoubleClickedWordGoesToTheSheetAndToANoteWithoutTheCommaAfterIt)
+{
+    // "الصلاةُ" 0..6, "،" 7, "وريحُه" 9..14, "،" 15, "طيبة" 17..20.
+    library->matn[0].text = QStringLiteral("الصلاةُ، وريحُه، طيبة");
+    openPassage(library->matn[0]);
+    auto reader = makeReader({1000, 700});
+    ReadingTextView* text = reader->matnBlock()->matn()->textView();
+    const auto doubleClickThenChoose = [&](qsizetype index, const QString& title) {
+        QTextCursor cursor(text->document());
+        cursor.setPosition(int(index));
+        QTest::mouseDClick(text->viewport(), Qt::LeftButton, {}, text->cursorRect(cursor).center());
+        QMenu* menu = text->openMenu();
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->text() == title)
+                action->trigger();
+        menu->close();
+        settle();
+    };
+
+    doubleClickThenChoose(12, QStringLiteral("Look Up"));
+    EXPECT_EQ(text->selectedRange(), TextRange({9, 6}));
+    ASSERT_EQ(seen.sheets.size(), 1);
+    EXPECT_EQ(seen.sheets[0].first, QStringLiteral("وريحُه"));
+    reader->wordSheet()->reject();
+    settle();
+
+    doubleClickThenChoose(3, QStringLiteral("Add Note…"));
+    EXPECT_EQ(text->selectedRange(), TextRange({0, 7}));
+    ASSERT_TRUE(reader->noteBox());
+    EXPECT_EQ(reader->noteBox()->draft().range, TextRange({0, 7}));
+    EXPECT_EQ(reader->noteBox()->draft().quote, QStringLiteral("الصلاةُ"));
+}
+
+// A card takes no focus of its own: the click gives it to the scroll area
+// around. Once the box opened from the card closes, the focus is back in the
+// text the note belongs to, in the matn as in a commentary pane, with the card
+// beside the text or under it.
+TEST_F(ReaderViewTest, ANoteBoxOpenedFromACardGivesTheFocusBackToItsTextWhenItCloses)
+{
+    pinned(QStringLiteral("quenor"));
+    const Passage& passage = library->matn[0];
+    const TextPlace place{QStringLiteral("matn"), passage.volume, passage.page};
+    ASSERT_TRUE(store->annotations()->addNote({QStringLiteral("passage"), passage.id}, passage.id, {0, 3},
+                                              passage.text.left(3), QStringLiteral("في المتن"), place));
+    const Commentary& unit = library->linked[1][0];
+    ASSERT_TRUE(store->annotations()->addNote({QStringLiteral("unit"), unit.id}, passage.id, {0, 4}, unit.text.left(4),
+                                              QStringLiteral("في الشرح"), place));
+    for (const int width : {1200, 500}) {
+        auto reader = makeReader({width, 700});
+        reader->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(reader.get()));
+        openPassage(passage);
+        QList<EntryText*> entries{reader->matnBlock()->matn()};
+        for (const CommentaryPane* pane : reader->findChildren<CommentaryPane*>())
+            for (const CommentaryUnitRow* row : pane->rows())
+                if (row->unitID() == unit.id)
+                    entries.append(row->text());
+        ASSERT_EQ(entries.size(), 2);
+        for (EntryText* entry : entries) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(width).arg(entry == entries[0] ? "matn" : "unit").toStdString());
+            NoteCard* card = nullptr;
+            for (NoteCard* shown : entry->findChildren<NoteCard*>())
+                if (shown->isVisibleTo(entry))
+                    card = shown;
+            ASSERT_NE(card, nullptr);
+            QTest::mouseClick(card, Qt::LeftButton);
+            settle();
+            ASSERT_TRUE(reader->noteBox());
+            ASSERT_TRUE(reader->noteBox()->editor()->hasFocus());
+            QTest::keyClick(reader->noteBox()->editor(), Qt::Key_Escape);
+            settle();
+            EXPECT_EQ(reader->state().noteDraft(), std::nullopt);
+            const QWidget* focused = QApplication::focusWidget();
+            EXPECT_EQ(focused, entry->textView()) << (focused ? focused->metaObject()->className() : "nothing");
+        }
+    }
+}

@@ -34,9 +34,10 @@ struct Reading {
     QList<ReadingAction> actions;
     std::unique_ptr<ReadingTextView> view = std::make_unique<ReadingTextView>();
 
-    explicit Reading(QList<AnnotationMark> marks = {}, bool annotatable = true, QSize size = {420, 200})
+    explicit Reading(QList<AnnotationMark> marks = {}, bool annotatable = true, QSize size = {420, 200},
+                     const QString& shown = text)
     {
-        view->setInputs(ReadingTextInputs{text, std::nullopt, std::nullopt, false, {}, std::move(marks)},
+        view->setInputs(ReadingTextInputs{shown, std::nullopt, std::nullopt, false, {}, std::move(marks)},
                         ReadingTextStyle{QStringLiteral("Amiri"), 30, 10});
         view->setAnnotatable(annotatable);
         view->setActionHandler(&context, [this](const ReadingAction& action) { actions.append(action); });
@@ -50,6 +51,13 @@ struct Reading {
     {
         QApplication::processEvents();
         return std::exchange(actions, {});
+    }
+    // What arrived beside the activations.
+    QList<ReadingAction> takeActed()
+    {
+        QList<ReadingAction> acted = take();
+        acted.removeAll(ReadingAction(Activated{}));
+        return acted;
     }
 
     // The caret's place before a code unit, in the viewport.
@@ -163,6 +171,51 @@ TEST(ReadingActions, DoubleClickKeepsAnEarlierSelectionItFallsInElseTakesTheWord
     EXPECT_EQ(reading.view->selectedRange(), muslim);
     reading.choose(QStringLiteral("Add Note…"));
     EXPECT_EQ(reading.take(), QList<ReadingAction>({Activated{}, Activated{}, AddNote{muslim, "مسلم"}}));
+}
+
+// Every way a click takes a word (a double-click, a right-click, a click of
+// the highlighter) takes it without the punctuation beside it, and with the
+// marks on its own letters.
+TEST(ReadingActions, AClickedWordLeavesOutThePunctuationBesideIt)
+{
+    // "«" 5, "الصلاةُ" 6..12, "،" 13, "وريحُه" 15..20, "؛" 21, "طيبة" 23..26, "»" 27.
+    const QString quoted = QStringLiteral("قال: «الصلاةُ، وريحُه؛ طيبة»");
+    struct Case {
+        const char* name;
+        qsizetype caret;
+        TextRange word;
+    };
+    const QList<Case> cases{
+        {"inside a word before a comma", 9, {6, 7}},
+        {"between the word and its comma", 13, {6, 7}},
+        {"at the start of a word after a guillemet", 6, {6, 7}},
+        {"a pronoun after a damma, before a semicolon", 18, {15, 6}},
+        {"before a closing guillemet", 25, {23, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString word = quoted.mid(c.word.start, c.word.length);
+        {
+            Reading reading({}, true, {420, 200}, quoted);
+            QTest::mouseDClick(reading.view->viewport(), Qt::LeftButton, {}, reading.caret(c.caret));
+            EXPECT_EQ(reading.view->selectedRange(), c.word);
+            reading.choose(QStringLiteral("Add Note…"));
+            EXPECT_EQ(reading.takeActed(), QList<ReadingAction>({AddNote{c.word, word}}));
+        }
+        {
+            Reading reading({}, false, {420, 200}, quoted);
+            reading.rightClick(reading.caret(c.caret));
+            EXPECT_EQ(reading.view->selectedRange(), c.word);
+            reading.choose(QStringLiteral("Look Up"));
+            EXPECT_EQ(reading.takeActed(), QList<ReadingAction>({LookUp{word}}));
+        }
+        {
+            Reading reading({}, true, {420, 200}, quoted);
+            reading.view->setHighlighter(true);
+            QTest::mouseClick(reading.view->viewport(), Qt::LeftButton, {}, reading.caret(c.caret));
+            EXPECT_EQ(reading.takeActed(), QList<ReadingAction>({Highlight{c.word, word}}));
+        }
+    }
 }
 
 TEST(ReadingActions, TheHighlighterActsOnReleaseAndLeavesNoSelection)

@@ -64,3 +64,29 @@ TEST(ReadingChoices, FollowTheSelectionTheMarksAndWhetherTheTextTakesThem)
         EXPECT_EQ(choices(c.selection, text, c.marks, c.annotatable, titles), c.expected);
     }
 }
+
+TEST(ReadingChoices, TheLookUpTakesTheWordsWithoutThePunctuationAroundThem)
+{
+    // "«" 5, "الصلاةُ" 6..12, "،" 13, "واجبة" 15..19, "»" 20, "؟" 21.
+    const QString quoted = QStringLiteral("قال: «الصلاةُ، واجبة»؟");
+    struct Case {
+        const char* name;
+        TextRange selection;
+        bool annotatable;
+        QList<MenuChoice> expected;
+    };
+    const QList<Case> cases{
+        {"a word and its comma", {6, 8}, false, {{"look", LookUp{"الصلاةُ"}}}},
+        {"guillemets, comma and blank around the word",
+         {5, 10},
+         true,
+         {{"look", LookUp{"الصلاةُ"}}, {"hl", Highlight{{5, 10}, "«الصلاةُ،"}}, {"add", AddNote{{5, 10}, "«الصلاةُ،"}}}},
+        {"punctuation between the words stays", {5, 17}, false, {{"look", LookUp{"الصلاةُ، واجبة"}}}},
+        {"punctuation alone is not looked up", {20, 2}, true, {{"hl", Highlight{{20, 2}, "»؟"}}, {"add", AddNote{{20, 2}, "»؟"}}}},
+        {"and offers nothing in a plain text", {20, 2}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(choices(c.selection, quoted, {}, c.annotatable, titles), c.expected);
+    }
+}

@@ -133,8 +133,9 @@ TEST(FontSampleWidth, AWideSampleIsCutOnlyWhenTheRowHasNoRoom)
                 SCOPED_TRACE(testing::Message() << available << " " << name << " " << sample);
                 const int width = fontSampleWidth(name, sample, available, gap);
                 EXPECT_LE(width, sample);
-                if (name + gap + sample <= available)
+                if (name + gap + sample <= available) {
                     EXPECT_EQ(width, sample);
+                }
                 // Cut, it takes all the room the name leaves, and a long name
                 // gives way to at least three fifths of the row.
                 if (width < sample) {

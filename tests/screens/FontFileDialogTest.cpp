@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTextLayout>
 #include <QHeaderView>
+#include <QIcon>
+#include <QStyle>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -33,6 +35,8 @@ struct FontFolder {
         for (const char* name : {"Amiri Quran.ttf", "Scheherazade.otf", "read me.txt"}) {
             QFile file(dir.filePath(QString::fromLatin1(name)));
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            if (file.fileName().endsWith(QStringLiteral(".ttf")))
+                EXPECT_TRUE(file.resize(741'900));
             EXPECT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
         }
         EXPECT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("More")));
@@ -64,7 +68,67 @@ std::unique_ptr<QFileDialog> openIn(QWidget& parent, const QString& folder)
     dialog->setViewMode(QFileDialog::Detail);
     dialog->setDirectory(folder);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownRows(*dialog).size() >= 3; }, 5000));
+    // A desktop's theme gives the buttons their icons; the offscreen platform has none.
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    for (QAbstractButton* button : box->buttons()) {
+        const bool cancel = box->standardButton(button) == QDialogButtonBox::Cancel;
+        button->setIcon(button->style()->standardIcon(cancel ? QStyle::SP_DialogCancelButton : QStyle::SP_DialogOpenButton));
+    }
     return dialog;
+}
+
+// The smallest rectangle holding every pixel in which two images differ.
+QRect differing(const QImage& one, const QImage& other)
+{
+    QRect found;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            if (one.pixel(x, y) != other.pixel(x, y))
+                found = found.united(QRect(x, y, 1, 1));
+    return found;
+}
+
+// Where a button draws its title and its icon: what changes when the title is
+// drawn in no colour, and then when the icon goes as well.
+struct ButtonInk {
+    QRect title;
+    QRect icon;
+};
+
+ButtonInk inkOf(QAbstractButton& button)
+{
+    const QImage drawn = button.grab().toImage();
+    const QPalette palette = button.palette();
+    QPalette titleless = palette;
+    titleless.setColor(QPalette::ButtonText, Qt::transparent);
+    button.setPalette(titleless);
+    const QImage withoutTitle = button.grab().toImage();
+    const QIcon icon = button.icon();
+    button.setIcon(QIcon());
+    const QImage bare = button.grab().toImage();
+    button.setIcon(icon);
+    button.setPalette(palette);
+    return {differing(drawn, withoutTitle), differing(withoutTitle, bare)};
+}
+
+// Each button's title inside its frame, beside its icon (on the icon's left
+// in a right-to-left dialog), the pair in the middle.
+void expectTitlesBesideIcons(const QDialogButtonBox& box, bool rightToLeft)
+{
+    for (QAbstractButton* button : box.buttons()) {
+        SCOPED_TRACE(button->text().toStdString());
+        const ButtonInk ink = inkOf(*button);
+        ASSERT_FALSE(ink.title.isEmpty());
+        ASSERT_FALSE(ink.icon.isEmpty());
+        const QRect inside = button->rect().adjusted(3, 3, -3, -3);
+        EXPECT_TRUE(inside.contains(ink.title)) << "the title runs over the frame";
+        EXPECT_TRUE(inside.contains(ink.icon)) << "the icon runs over the frame";
+        const int gap = rightToLeft ? ink.icon.left() - ink.title.right() : ink.title.left() - ink.icon.right();
+        EXPECT_GE(gap, 2) << "the title is not on the " << (rightToLeft ? "left" : "right") << " of its icon";
+        EXPECT_LE(gap, 10) << "the title stands away from its icon";
+        const QRect pair = ink.title.united(ink.icon);
+        EXPECT_LE(std::abs(pair.left() - (button->width() - 1 - pair.right())), 6) << "off the middle";
+    }
 }
 
 bool hasLatinDigit(const QString& text)
@@ -79,9 +143,9 @@ bool hasArabicIndicDigit(const QString& text)
 
 } // namespace
 
-// In either language: the filter is titled and lists the fonts alone, dates
-// and kinds read in the interface's language, and every button shows its
-// whole word. The screenshots are looked at as well.
+// In either language: the filter is titled and lists the fonts alone, sizes,
+// dates and kinds read whole in the interface's language, and every button
+// shows its whole word beside its icon. The screenshots are looked at as well.
 TEST(FontFileDialog, SpeaksTheInterfaceLanguageAndShowsEveryWordWhole)
 {
     FontFolder folder;
@@ -113,6 +177,11 @@ TEST(FontFileDialog, SpeaksTheInterfaceLanguageAndShowsEveryWordWhole)
         EXPECT_LT(std::min(opening, closing), ttf);
         EXPECT_LT(ttf, otf);
         EXPECT_LT(otf, std::max(opening, closing));
+        dialog->resize(640, 420);
+        dialog->setAttribute(Qt::WA_DontShowOnScreen);
+        dialog->show();
+        QCoreApplication::processEvents();
+        expectTitlesBesideIcons(*dialog->findChild<QDialogButtonBox*>(), arabic);
         const auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         const QList<QStringList> rows = shownRows(*dialog);
         EXPECT_EQ(rows.size(), 3) << "the folder and the two fonts";
@@ -122,6 +191,13 @@ TEST(FontFileDialog, SpeaksTheInterfaceLanguageAndShowsEveryWordWhole)
             const bool isFolder = row[0] == QStringLiteral("More");
             EXPECT_LT(details->fontMetrics().horizontalAdvance(row[3]), details->header()->sectionSize(3))
                 << "the date is shown whole";
+            EXPECT_LT(details->fontMetrics().horizontalAdvance(row[1]), details->header()->sectionSize(1))
+                << "the size is shown whole";
+            const QString size = isFolder              ? QString()
+                                 : !row[0].endsWith(u".ttf") ? (arabic ? QStringLiteral("٠ بايت") : QStringLiteral("0 bytes"))
+                                 : arabic                  ? QStringLiteral("٧٤١٫٩ ك.ب")
+                                                           : QStringLiteral("741.9 KB");
+            EXPECT_EQ(row[1], size);
             if (arabic) {
                 EXPECT_EQ(row[2], isFolder ? QStringLiteral("مجلد") : QStringLiteral("ملف \u2066") + row[0].section(u'.', -1) + QStringLiteral("\u2069"));
                 if (!isFolder) {
@@ -130,8 +206,9 @@ TEST(FontFileDialog, SpeaksTheInterfaceLanguageAndShowsEveryWordWhole)
                 }
             } else {
                 EXPECT_EQ(row[2].contains(QStringLiteral("Folder")), isFolder);
-                if (!isFolder)
+                if (!isFolder) {
                     EXPECT_TRUE(row[3].contains(QStringLiteral("17")) && row[3].contains(QStringLiteral("12")));
+                }
             }
         }
         return std::unique_ptr<QWidget>(dialog.release());

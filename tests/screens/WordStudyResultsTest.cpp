@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-using WordStudyResults::Display;
+// Not "Display": with Qt GUI headers in, X11 holds that name in the global namespace.
+using Shown = WordStudyResults::Display;
 using WordStudyResults::State;
-using Body = Display::Body;
+using Body = Shown::Body;
 
 TEST(WordStudyResults, WhatTheResultsAreaShows)
 {
@@ -27,7 +28,7 @@ TEST(WordStudyResults, WhatTheResultsAreaShows)
     struct Case {
         const char* name;
         State state;
-        Display expected;
+        Shown expected;
     };
     const QList<Case> cases{
         {"empty query, whatever is stored", state(all, false, 30, true, 100, 3, true), {false, Body::prompt}},

@@ -153,8 +153,9 @@ TEST_F(WordStudySampleLibrary, Screenshots)
             // The results lie on the text background of the appearance.
             const QColor bottom = pixelAt(image.image, QPoint(image.image.width() / 2, image.image.height() - 6));
             EXPECT_EQ(bottom.lightness() < 128, image.dark);
-            if (shot.name == QStringLiteral("WordStudy-limit"))
+            if (shot.name == QStringLiteral("WordStudy-limit")) {
                 EXPECT_TRUE(hasRedInk(image.image));
+            }
         }
     }
 }

@@ -116,9 +116,8 @@ protected:
     {
         sheet.reset();
         store.reset();
-        // A lookup of a closed sheet may still sleep out its pause before it
-        // sees the sheet gone and ends; let it, so its frame is freed.
-        QTest::qWait(400);
+        // A lookup still waiting on the library when its sheet went is woken
+        // at the next turn of the event loop, to end and free its frame.
         settle();
         FakeLibraryStore::TearDown();
     }
@@ -252,8 +251,9 @@ TEST_F(WordStudyViewTest, TheFieldKeepsToTheSearchBoundsAndSaysWhy)
             EXPECT_EQ(sheet->field()->text(), c.kept);
             const QString message = language == AppLanguage::arabic ? c.arabic : c.english;
             EXPECT_EQ(sheet->limitNotice()->isVisibleTo(sheet.get()), !message.isEmpty());
-            if (!message.isEmpty())
+            if (!message.isEmpty()) {
                 EXPECT_EQ(sheet->limitNotice()->text(), message);
+            }
             EXPECT_TRUE(called(QStringLiteral("dictionary(%1,30)").arg(c.kept)));
         }
     }

@@ -46,7 +46,7 @@ TEST(StringTable, HoldsEveryRowOnceWithArabicThatKeepsTheFormat)
 {
     ASSERT_TRUE(hasArabicLetter(u"ب"));
     const auto entries = StringTable::entries();
-    EXPECT_EQ(entries.size(), 297u);
+    EXPECT_EQ(entries.size(), 304u);
     QSet<QString> keys;
     for (const StringTable::Entry& entry : entries) {
         const QString english = entry.english.toString();

@@ -1,16 +1,19 @@
 #include "settings/Defaults.h"
 #include "settings/DefaultsFormat.h"
 
+#include "support/FileBytes.h"
 #include "support/FileModes.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,19 +24,6 @@
 #include <tuple>
 
 namespace {
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QStringList keptFiles(const QTemporaryDir& dir)
 {
@@ -58,7 +48,7 @@ TEST(Defaults, AnUnreadableFileIsKeptAsideAndNeverWrittenOver)
         SCOPED_TRACE(name);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("settings.json"));
-        writeFile(path, bytes);
+        FileBytes::write(path, bytes);
 
         Defaults defaults(path);
         EXPECT_FALSE(defaults.contains(QStringLiteral("lastPassageID")));
@@ -68,11 +58,11 @@ TEST(Defaults, AnUnreadableFileIsKeptAsideAndNeverWrittenOver)
         ASSERT_TRUE(unreadable->keptAs.has_value());
         const QString kept = *unreadable->keptAs;
         EXPECT_EQ(keptFiles(dir), QStringList{QFileInfo(kept).fileName()});
-        EXPECT_EQ(contentsOf(kept), bytes);
+        EXPECT_EQ(FileBytes::of(kept), bytes);
         EXPECT_EQ(defaults.takeUnreadable(), std::nullopt); // told once
 
         defaults.setValue(QStringLiteral("lastPassageID"), 3);
-        EXPECT_EQ(contentsOf(kept), bytes);
+        EXPECT_EQ(FileBytes::of(kept), bytes);
         EXPECT_EQ(Defaults(path).value(QStringLiteral("lastPassageID")), QVariant(qint64(3)));
         EXPECT_EQ(keptFiles(dir).size(), 1);
     }
@@ -82,7 +72,7 @@ TEST(Defaults, AReadableFileIsNotKeptAside)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.json"));
-    writeFile(path, goodSettings);
+    FileBytes::write(path, goodSettings);
     Defaults defaults(path);
     EXPECT_EQ(defaults.takeUnreadable(), std::nullopt);
     EXPECT_TRUE(keptFiles(dir).isEmpty());
@@ -103,7 +93,7 @@ TEST(Defaults, AValueThatCannotBeReadIsKeptAsStored)
         "partlyBase64": {"t": "data", "v": "QUJD!"},
         "notTagged": 42
     })").object();
-    writeFile(path, QJsonDocument(unreadable).toJson());
+    FileBytes::write(path, QJsonDocument(unreadable).toJson());
 
     Defaults defaults(path);
     EXPECT_EQ(defaults.takeUnreadable(), std::nullopt);
@@ -113,7 +103,7 @@ TEST(Defaults, AValueThatCannotBeReadIsKeptAsStored)
     }
     defaults.setValue(QStringLiteral("wasReading"), true);
 
-    const QJsonObject stored = QJsonDocument::fromJson(contentsOf(path)).object();
+    const QJsonObject stored = QJsonDocument::fromJson(FileBytes::of(path)).object();
     for (const QString& key : unreadable.keys())
         EXPECT_EQ(stored.value(key), unreadable.value(key)) << key.toStdString();
     EXPECT_EQ(Defaults(path).value(QStringLiteral("wasReading")), QVariant(true));
@@ -132,7 +122,7 @@ TEST(Defaults, AListKeepsEveryElementItCanReadAndTheOthersAsStored)
     const QJsonObject stored = QJsonDocument::fromJson(R"({"list": {"t": "list", "v": [
         {"t": "int", "v": 1}, {"t": "colour", "v": "red"}, {"t": "text", "v": "two"}, null, 1.5,
         {"t": "int", "v": 1e300}, {"t": "list", "v": [{"t": "int", "v": 3}, {"t": "int", "v": "x"}]}]}})").object();
-    writeFile(path, QJsonDocument(stored).toJson());
+    FileBytes::write(path, QJsonDocument(stored).toJson());
 
     Defaults defaults(path);
     const QVariantList list = defaults.value(QStringLiteral("list")).toList();
@@ -145,10 +135,10 @@ TEST(Defaults, AListKeepsEveryElementItCanReadAndTheOthersAsStored)
     EXPECT_TRUE(DefaultsFormat::isKept(list.at(6).toList().value(1)));
 
     defaults.setValue(QStringLiteral("wasReading"), true);
-    EXPECT_EQ(QJsonDocument::fromJson(contentsOf(path)).object().value(u"list"), stored.value(u"list"));
+    EXPECT_EQ(QJsonDocument::fromJson(FileBytes::of(path)).object().value(u"list"), stored.value(u"list"));
     // Set again as read, it is stored as it was.
     defaults.setValue(QStringLiteral("list"), list);
-    EXPECT_EQ(QJsonDocument::fromJson(contentsOf(path)).object().value(u"list"), stored.value(u"list"));
+    EXPECT_EQ(QJsonDocument::fromJson(FileBytes::of(path)).object().value(u"list"), stored.value(u"list"));
 }
 
 // The log names a value it skipped by its stored form, cut short when long
@@ -178,7 +168,7 @@ TEST(Defaults, AValueSetSoonIsReadAtOnceAndReachesTheFileWithoutLoss)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.json"));
     const QString key = QStringLiteral("matnSize");
-    const auto stored = [&] { return QJsonDocument::fromJson(contentsOf(path)).object().value(key).toObject().value(u"v"); };
+    const auto stored = [&] { return QJsonDocument::fromJson(FileBytes::of(path)).object().value(key).toObject().value(u"v"); };
     {
         // A hold-back that never runs out in the test: only the other ways write.
         Defaults defaults(path, std::chrono::hours(1));
@@ -200,21 +190,41 @@ TEST(Defaults, AValueSetSoonIsReadAtOnceAndReachesTheFileWithoutLoss)
 }
 
 // Changes that never pause (a reader holding the arrow key down) still reach
-// the file once the hold-back runs out, and not only after they stop.
+// the file once the hold-back runs out, and not only after they stop: a
+// change held back while another waits does not start the hold-back again.
 TEST(Defaults, ChangesThatNeverPauseAreWrittenWhenTheHoldBackRunsOut)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.json"));
     const QString key = QStringLiteral("lastPassageID");
-    Defaults defaults(path, std::chrono::milliseconds(20));
-    const auto written = [&] { return QJsonDocument::fromJson(contentsOf(path)).object().contains(key); };
-    QDeadlineTimer deadline(10000);
-    qint64 step = 0;
-    while (!written() && !deadline.hasExpired()) {
-        defaults.setValueSoon(key, ++step);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    {
+        // Read off the hold-back's own timer, whatever the machine's speed:
+        // events are not processed meanwhile, so it cannot run out, and the
+        // write it waits for is due a hold-back after the first change.
+        constexpr qint64 interval = 1000;
+        Defaults defaults(path, std::chrono::milliseconds(interval));
+        auto* const holdBack = defaults.findChild<QTimer*>();
+        ASSERT_NE(holdBack, nullptr);
+        defaults.setValueSoon(key, 1);
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
+        QTest::qSleep(300);
+        defaults.setValueSoon(key, 2);
+        const qint64 passed = sinceFirst.elapsed();
+        ASSERT_TRUE(holdBack->isActive());
+        // A coarse timer may end up to 5% either side of its interval.
+        EXPECT_LE(holdBack->remainingTime(), interval - passed + interval / 20 + 1)
+            << "the second change started the hold-back again";
     }
-    EXPECT_TRUE(written()) << step << " changes and none written";
+
+    // And the hold-back that runs out writes.
+    Defaults defaults(path, std::chrono::milliseconds(20));
+    defaults.setValueSoon(key, 3);
+    const auto written = [&] { return Defaults(path).value(key) == QVariant(qint64(3)); };
+    QDeadlineTimer deadline(60000);
+    while (!written() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(written());
 }
 
 namespace {
@@ -344,7 +354,7 @@ TEST_P(DefaultsWriteFault, IsToldOnceKeepsTheValuesAndIsTriedAgain)
     ASSERT_TRUE(scratch.isValid());
     const QString path = scratch.filePath(QStringLiteral("Sorvik/settings.json"));
     Defaults(path).setValue(kept, 12);
-    const QByteArray before = contentsOf(path);
+    const QByteArray before = FileBytes::of(path);
 
     Defaults defaults(path);
     QSignalSpy failed(&defaults, &Defaults::writeFailed);
@@ -356,7 +366,7 @@ TEST_P(DefaultsWriteFault, IsToldOnceKeepsTheValuesAndIsTriedAgain)
     EXPECT_EQ(defaults.value(QStringLiteral("wasReading")), QVariant(true)); // kept for this run
     EXPECT_EQ(defaults.value(kept), QVariant(qint64(12)));
     if (QFileInfo::exists(path)) {
-        EXPECT_EQ(contentsOf(path), before); // nothing else lost
+        EXPECT_EQ(FileBytes::of(path), before); // nothing else lost
     }
 
     defaults.setValue(QStringLiteral("appLanguage"), QStringLiteral("ar"));
@@ -393,14 +403,14 @@ struct ReadFault {
 const QList<ReadFault> readFaults{
     {"modeNone",
      [](const QString& path) {
-         writeFile(path, goodSettings);
+         FileBytes::write(path, goodSettings);
          setMode(path, 0);
      },
      true},
     {"folderInItsPlace",
      [](const QString& path) {
          QDir().mkpath(path);
-         writeFile(path + QStringLiteral("/inside"), goodSettings);
+         FileBytes::write(path + QStringLiteral("/inside"), goodSettings);
      }},
 };
 

@@ -4,9 +4,11 @@
 #include "support/FileModes.h"
 #include "support/KeptLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -464,15 +467,138 @@ TEST_F(AnnotationStoreTest, AStoreSeesChangesMadeToItsFileByAnother)
     ASSERT_TRUE(second->remove(second->all()[0].uuid));
     EXPECT_TRUE(QTest::qWaitFor([&] { return first->all().isEmpty(); }, 5000));
 
-    // A store's own writes do not make it reload once more.
-    QTest::qWait(300);
+    // Each change is told once, to the store that made it at once, to the other
+    // when its file shows it. The other's change that follows marks the point
+    // by which any check of the earlier one has run.
     secondChanges.clear();
     QSignalSpy firstChanges(first.get(), &AnnotationStore::allChanged);
     note(*first, passage1, {2, 3}, QStringLiteral("again"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return second->all().size() == 1; }, 5000));
-    QTest::qWait(300);
     EXPECT_EQ(firstChanges.count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->all().size() == 1; }, 5000));
     EXPECT_EQ(secondChanges.count(), 1);
+    note(*second, unit1, {4, 2}, QStringLiteral("from the second"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->all().size() == 2; }, 5000));
+    EXPECT_EQ(first->all(), second->all());
+    EXPECT_EQ(firstChanges.count(), 2);
+    EXPECT_EQ(secondChanges.count(), 2);
+}
+
+// Where the notes folder cannot be written the store reads a copy of its file.
+// The copies lie in the temporary folder, which each test here names.
+class NotesCopyFolderTest : public AnnotationStoreTest {
+protected:
+    void SetUp() override
+    {
+        if (!FileModes::permissionsApply())
+            GTEST_SKIP() << "root writes the folder all the same (tests/system/as-user.sh runs it)";
+        ASSERT_TRUE(QDir().mkpath(m_temporary.path()));
+        qputenv("TMPDIR", QFile::encodeName(m_temporary.path()));
+        auto store = open();
+        note(*store, passage1, {2, 3}, QStringLiteral("in the file"));
+    }
+    void TearDown() override
+    {
+        FileModes::set(QFileInfo(path()).absolutePath(), 0700);
+        if (m_previousTemporary.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_previousTemporary);
+    }
+
+    void setFolderWritable(bool writable) { ASSERT_TRUE(FileModes::set(QFileInfo(path()).absolutePath(), writable ? 0700 : 0500)); }
+    std::vector<std::string> copies() const
+    {
+        std::vector<std::string> names;
+        for (const QString& name : QDir(m_temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            names.push_back(name.toStdString());
+        return names;
+    }
+
+private:
+    QByteArray m_previousTemporary = qgetenv("TMPDIR");
+    QTemporaryDir m_temporary;
+};
+
+const char* const holderFileVariable = "SORVIK_NOTES_COPY_HOLDER_FILE";
+
+// Another run of the program that reads the store read-only until it is killed.
+TEST(NotesCopyHolder, HoldsACopyUntilKilled)
+{
+    const QString path = qEnvironmentVariable(holderFileVariable);
+    if (path.isEmpty())
+        GTEST_SKIP() << "started by the notes copy tests only";
+    AnnotationStore store(path);
+    std::printf("%s\n", store.isReadOnly() ? "open" : "not read-only");
+    std::fflush(stdout);
+    QTest::qWait(120000);
+}
+
+TEST_F(NotesCopyFolderTest, AStoreInAFolderThatCannotBeWrittenFollowsChangesToItsFileAndItsLog)
+{
+    setFolderWritable(false);
+    auto store = open();
+    ASSERT_TRUE(store->isReadOnly());
+    ASSERT_EQ(store->all().size(), 1);
+
+    // Another program that may write there changes the file, then leaves a change in its log.
+    setFolderWritable(true);
+    {
+        RawNotesConnection other(path());
+        other.execute("INSERT INTO annotations (uuid,kind,text,quote,length,modified) "
+                      "VALUES ('a','note','into the file','abc',3,4102444800000)");
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->all().size() == 2; }, 10000));
+    {
+        RawNotesConnection other(path());
+        other.keepLogOnClose();
+        other.execute("UPDATE annotations SET text='changed in the log' WHERE uuid='a'");
+    }
+    setFolderWritable(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store->all().isEmpty() && store->all().first().text == QStringLiteral("changed in the log"); }, 10000))
+        << store->all().first().text.toStdString();
+    EXPECT_EQ(store->all().size(), 2);
+    EXPECT_TRUE(store->error().isEmpty()) << store->error().toStdString();
+    EXPECT_EQ(copies().size(), 1u); // each earlier copy removed
+    store.reset();
+    EXPECT_TRUE(copies().empty());
+}
+
+TEST_F(NotesCopyFolderTest, AStoreInAFolderThatCannotBeWrittenRemovesTheCopyACrashLeftAndNoOtherRunsCopy)
+{
+    setFolderWritable(false);
+    QProcess holder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(holderFileVariable), path());
+    holder.setProcessEnvironment(environment);
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=NotesCopyHolder.*")});
+    // Its own line, among the test runner's.
+    QByteArray output;
+    const auto told = [&] { return output.contains("open\n") || output.contains("read-only\n"); };
+    while (!told() && holder.state() != QProcess::NotRunning) {
+        holder.waitForReadyRead(100);
+        output += holder.readAllStandardOutput();
+    }
+    ASSERT_TRUE(output.contains("\nopen\n")) << output.toStdString();
+    const std::vector<std::string> held = copies();
+    ASSERT_EQ(held.size(), 1u);
+
+    // A copy another run still holds is left to it.
+    auto store = open();
+    EXPECT_EQ(store->all().size(), 1);
+    EXPECT_EQ(copies().size(), 2u);
+    store.reset();
+    EXPECT_EQ(copies(), held);
+
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    EXPECT_EQ(copies(), held) << "a killed run leaves its copy";
+    store = open();
+    EXPECT_EQ(store->all().size(), 1);
+    ASSERT_EQ(copies().size(), 1u);
+    EXPECT_NE(copies(), held);
+    store.reset();
+    EXPECT_TRUE(copies().empty());
 }
 
 } // namespace

@@ -50,7 +50,11 @@ TEST(StringTable, CoversTheTextsTheCodeLooksUp)
           "The settings in %@ could not be read (%@) nor set aside, so they start from their defaults and the file is left as it is.",
           "Notes in %@ could not be read (%@), so a new notes store was started. The unreadable file was kept as %@.",
           "Notes in %@ could not be opened (%@). The file is left as it is, and notes can neither be shown nor added until it can be opened.",
-          "a folder stands in its place", "reading it is not permitted", "the file is empty", "its contents are damaged"})
+          "The settings %@ in %@ could not be read (their bytes are not text), so they start from their defaults; every other setting was read. The file as it was is kept as %@.",
+          "The settings %@ in %@ could not be read (their bytes are not text), so they start from their defaults; every other setting was read. The file is left as it is.",
+          "a folder stands in its place", "something other than a file stands in its place",
+          "the file is far larger than any this program writes", "reading it is not permitted", "the file is empty",
+          "its contents are damaged"})
         texts.append(QString::fromUtf8(text));
 
     for (const QString& text : texts)

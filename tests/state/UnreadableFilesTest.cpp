@@ -196,3 +196,23 @@ TEST(UnreadableFileMessage, KeepsEachPathLeftToRightInAnArabicSentence)
 }
 
 } // namespace
+
+// Settings that were read but for a few values name those values, each left
+// to right, joined as the language joins a list, and say that the rest was read.
+TEST(UnreadableFileMessage, NamesTheSettingsThatCouldNotBeRead)
+{
+    const QString path = QStringLiteral("/home/user/.config/Sorvik/Talvera Sorvik.json");
+    PrivateFiles::UnreadableFile file{path, PrivateFiles::UnreadableFile::Cause::damaged, {}, path + QStringLiteral(".unreadable-1")};
+    file.unreadableKeys = {QStringLiteral("appLanguage"), QStringLiteral("recentSearches")};
+    const QString english = UnreadableFileMessage::forSettings(file);
+    EXPECT_TRUE(english.startsWith(QStringLiteral("The settings \u2066appLanguage\u2069, \u2066recentSearches\u2069 in \u2066%1\u2069").arg(path)))
+        << english.toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("every other setting was read"))) << english.toStdString();
+    EXPECT_TRUE(english.endsWith(QStringLiteral("\u2066%1.unreadable-1\u2069.").arg(path))) << english.toStdString();
+
+    AppLanguages::setCurrent(AppLanguage::arabic);
+    const QString arabic = UnreadableFileMessage::forSettings(file);
+    AppLanguages::setCurrent(AppLanguage::english);
+    EXPECT_TRUE(arabic.startsWith(QStringLiteral("تعذّرت قراءة الإعدادات \u2066appLanguage\u2069، \u2066recentSearches\u2069 في")))
+        << arabic.toStdString();
+}

@@ -127,14 +127,16 @@ qint64 expectFloodStopped(const FloodServer& flood, qint64 limit, const std::fun
     const KeptLog log;
     const qint64 growth = ResidentMemory::peakGrowthDuring(request);
     EXPECT_LT(flood.sent(), FloodServer::floodBytes / 4);
-    if (ResidentMemory::measurable())
+    if (ResidentMemory::measurable()) {
         EXPECT_LT(growth, FloodServer::memoryBound);
+    }
     const QString logged = log.text();
     EXPECT_TRUE(logged.contains(flood.address().toString()) && logged.contains(QStringLiteral(" was stopped: "))
                 && logged.contains(QStringLiteral("over the limit of %1").arg(limit)))
         << logged.toStdString();
-    if (!secret.isEmpty())
+    if (!secret.isEmpty()) {
         EXPECT_FALSE(log.showsSecret(secret));
+    }
     ::testing::Test::RecordProperty(std::string("peakGrowthKiB.") + FloodServer::name(flood.framing()),
                                     int(growth / 1024));
     return growth;

@@ -6,7 +6,8 @@
 # or raise the main window; a language chosen by mouse or by keyboard leads to the home
 # screen; Ctrl+Q, File › Quit clicked in the main window's menu bar and the
 # main window's close button end the program with status 0, with the sheet up
-# and on the home screen. The sheet over the
+# and on the home screen, and Ctrl+Q also with the "Library" alert that a
+# damaged settings file brings up at the start. The sheet over the
 # window is saved as first-run-openbox-<en|ar>-<light|dark>.png.
 #
 #   first-run-openbox.sh PROGRAM SCREENSHOTS
@@ -19,14 +20,15 @@ shots=$2
 
 with_openbox
 
-# launch NAME [APPEARANCE]: a first run of a new user (the appearance stored
-# beforehand, no language): sets pid, main and sheet once both are mapped.
+# launch NAME [SETTINGS]: a first run of a new user (no language stored; the
+# settings file holds SETTINGS beforehand where given): sets pid, main and
+# sheet (the dialog over the main window) once both are mapped.
 launch() {
   fresh_user "$scratch/$1"
   settings="$XDG_CONFIG_HOME/Sorvik/Talvera Sorvik.json"
   if [ -n "${2:-}" ]; then
     mkdir -p "$(dirname "$settings")"
-    printf '{"appAppearance": {"t": "text", "v": "%s"}}\n' "$2" >"$settings"
+    printf '%s' "$2" >"$settings"
   fi
   "$program" >"$scratch/$1.log" 2>&1 &
   pid=$!
@@ -133,7 +135,7 @@ xdotool key --clearmodifiers ctrl+q
 expect_exit "Ctrl+Q with the sheet up"
 
 # The main window's close button with the first-run sheet up, in the dark.
-launch sheet-close dark
+launch sheet-close '{"appAppearance": {"t": "text", "v": "dark"}}'
 click_main
 expect_sheet_in_front "a click on the main window"
 screenshot "$shots/first-run-openbox-en-dark.png"
@@ -157,6 +159,25 @@ wait_until 10 menu_shown || fail "$name: a click on File opened no menu the seco
 click_in_menu
 expect_exit "File › Quit with the sheet up"
 [ -z "$(stored_language)" ] || fail "$name: a language was stored on the way out"
+
+# A settings file that cannot be read, at the start: the "Library" alert says
+# so over the main window (the system's language stands for the user's, so no
+# first-run sheet) and has the keys; Ctrl+Q ends the program with that
+# language stored, and the file is kept aside as it was.
+damaged='{"appLanguage": {"t": "text", "v": "en"'
+launch damaged-settings "$damaged"
+library_alert_in_front() {
+  local window
+  window=$(active_window) && [ "$(xdotool getwindowname "$window")" = Library ] \
+    && xprop -id "$window" _NET_WM_PID | grep -qx "_NET_WM_PID(CARDINAL) = $pid"
+}
+wait_until 10 library_alert_in_front \
+  || fail "$name: the Library alert is not in front (active $(active_window), named '$(xdotool getwindowname "$(active_window)")')"
+xdotool key --clearmodifiers ctrl+q
+expect_exit "Ctrl+Q with the Library alert up"
+[ -n "$(stored_language)" ] || fail "$name: no language was stored on the way out"
+kept=$(find "$(dirname "$settings")" -name 'Talvera Sorvik.json.unreadable-*')
+[ -n "$kept" ] && [ "$(cat "$kept")" = "$damaged" ] || fail "$name: the damaged settings were not kept aside as they were"
 
 # English by mouse, the tour skipped by mouse, then Ctrl+Q on the home screen.
 launch english-by-mouse
@@ -184,4 +205,4 @@ xdotool key Escape
 expect_home "بحث"
 click_close_of_main
 expect_exit "the main window's close button on the home screen"
-echo "the sheet stayed in front; both languages reached the home screen; Ctrl+Q, File › Quit and the close button ended the program with 0"
+echo "the sheet stayed in front; both languages reached the home screen; Ctrl+Q, File › Quit and the close button ended the program with 0, Ctrl+Q also past the Library alert"

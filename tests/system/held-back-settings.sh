@@ -35,7 +35,8 @@ setting() {
   sqlite3 :memory: "SELECT json_extract(readfile('$settings'), '\$.$1')"
 }
 
-# start: the program over settings in English, reading passage $last.
+# start NAME HOLD-BACK: the program over settings in English, reading passage
+# $last, holding a change back HOLD-BACK ms (empty: as the program does).
 start() {
   cat >"$settings" <<JSON
 {
@@ -46,7 +47,7 @@ start() {
   "wasReading": {"t": "bool", "v": true}
 }
 JSON
-  "$program" >"$scratch/$1.log" 2>&1 &
+  TALVERA_SORVIK_SETTINGS_HOLD_BACK_MS=$2 "$program" >"$scratch/$1.log" 2>&1 &
   pid=$!
   titled "$1" "$first_title"
   xdotool windowfocus --sync "$(main_window "$pid")"
@@ -60,9 +61,10 @@ titled() {
 # The Next command, as the reader's arrow keys step.
 step() { xdotool key --clearmodifiers ctrl+bracketright; }
 
-# A stop request right after a step: the step's position is written on the way out.
+# A stop request right after a step: the step's position is written on the way
+# out. Held back for an hour, it can reach the file no other way.
 for signal in TERM HUP; do
-  start "$signal"
+  start "$signal" 3600000
   step
   titled "$signal" "$next_title"
   kill -"$signal" "$pid"
@@ -74,7 +76,7 @@ for signal in TERM HUP; do
 done
 
 # SIGKILL while stepping on.
-start kill
+start kill ""
 step
 titled kill "$next_title"
 xdotool key --clearmodifiers ctrl+d

@@ -1,7 +1,9 @@
 #include "views/Symbols.h"
 
 #include "state/AppAppearance.h"
+#include "support/widgets/Ink.h"
 #include "support/widgets/Screenshots.h"
+#include "support/widgets/ShotPlaces.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -76,22 +78,46 @@ TEST(Symbols, TintedKeepsTheShapeInTheColour)
     EXPECT_TRUE(inked);
 }
 
-// A sheet of every symbol, to be looked at.
+// A sheet of every symbol, to be looked at: each one drawn so that it stands
+// out from the ground of its appearance, on the leading side of its name.
 TEST(Symbols, Screenshots)
 {
-    takeScreenshots(QStringLiteral("symbols"), [] {
+    QList<QHash<QString, QRect>> places; // one for each shot, in its order
+    const QList<Screenshot> shots = takeScreenshots(QStringLiteral("symbols"), [&] {
         auto sheet = std::make_unique<QWidget>();
         auto* grid = new QGridLayout(sheet.get());
         int index = 0;
         for (const Symbols::Entry& entry : Symbols::table()) {
             auto* icon = new QLabel;
             icon->setPixmap(Symbols::icon(entry.symbol).pixmap(22));
+            icon->setObjectName(QStringLiteral("icon:") + entry.symbol);
             auto* name = new QLabel(entry.symbol);
             name->setTextFormat(Qt::PlainText);
+            name->setObjectName(QStringLiteral("name:") + entry.symbol);
             grid->addWidget(icon, index / 3, (index % 3) * 2);
             grid->addWidget(name, index / 3, (index % 3) * 2 + 1);
             ++index;
         }
+        showForShot(*sheet);
+        places.append(namedPlaces(*sheet));
         return sheet;
     });
+    ASSERT_EQ(shots.size(), 4);
+    ASSERT_EQ(places.size(), 4);
+    for (qsizetype i = 0; i < shots.size(); ++i) {
+        const Screenshot& shot = shots[i];
+        const QColor ground = shot.image.pixelColor(0, 0);
+        EXPECT_EQ(AppAppearances::isDark(QPalette(ground)), shot.dark) << shot.suffix().toStdString();
+        for (const Symbols::Entry& entry : Symbols::table()) {
+            const std::string where = shot.suffix().toStdString() + " " + entry.symbol.toStdString();
+            const QRect icon = places[i].value(QStringLiteral("icon:") + entry.symbol);
+            const QRect name = places[i].value(QStringLiteral("name:") + entry.symbol);
+            EXPECT_TRUE(inkColumns(shot.image, icon, ground).has_value()) << where << ": no symbol to be seen";
+            EXPECT_TRUE(inkColumns(shot.image, name, ground).has_value()) << where << ": no name to be seen";
+            if (shot.language == AppLanguage::arabic)
+                EXPECT_GT(icon.left(), name.right()) << where << ": the symbol is not on the right";
+            else
+                EXPECT_LT(icon.right(), name.left()) << where << ": the symbol is not on the left";
+        }
+    }
 }

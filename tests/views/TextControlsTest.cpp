@@ -2,7 +2,9 @@
 
 #include "state/ReaderPreferences.h"
 #include "views/TextControls.h"
+#include "support/widgets/Ink.h"
 #include "support/widgets/Screenshots.h"
+#include "support/widgets/ShotPlaces.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -89,9 +91,47 @@ TEST_F(TextControlsTest, ADamagedValueStillShowsANumber)
     EXPECT_EQ(preferences.configuration().matnSize, 20) << "a move repairs the field";
 }
 
+// Each setting's name on the leading side, its number on the trailing side,
+// and its slider under both, on the ground of the appearance.
 TEST_F(TextControlsTest, Screenshots)
 {
-    takeScreenshots(QStringLiteral("text-controls"), [&] {
-        return std::make_unique<TextControls>(*store->preferences());
+    QList<QHash<QString, QRect>> places; // one for each shot, in its order
+    const QList<Screenshot> shots = takeScreenshots(QStringLiteral("text-controls"), [&] {
+        auto controls = std::make_unique<TextControls>(*store->preferences());
+        // The labels in the order made: each setting's name, then its number.
+        const QList<QLabel*> labels = controls->findChildren<QLabel*>();
+        for (int row = 0; row < 3; ++row) {
+            labels.at(2 * row)->setObjectName(QStringLiteral("title%1").arg(row));
+            controls->valueLabel(row)->setObjectName(QStringLiteral("value%1").arg(row));
+            controls->slider(row)->setObjectName(QStringLiteral("slider%1").arg(row));
+        }
+        showForShot(*controls, QSize(300, 200));
+        places.append(namedPlaces(*controls));
+        return controls;
     }, QSize(300, 200));
+    ASSERT_EQ(shots.size(), 4);
+    ASSERT_EQ(places.size(), 4);
+    for (qsizetype i = 0; i < shots.size(); ++i) {
+        const Screenshot& shot = shots[i];
+        const QColor ground = shot.image.pixelColor(1, 1);
+        EXPECT_EQ(AppAppearances::isDark(QPalette(ground)), shot.dark) << shot.suffix().toStdString();
+        const int middle = shot.image.width() / 2;
+        for (int row = 0; row < 3; ++row) {
+            const std::string where = shot.suffix().toStdString() + " row " + std::to_string(row);
+            const QRect value = places[i].value(QStringLiteral("value%1").arg(row));
+            const auto titleInk = inkColumns(shot.image, places[i].value(QStringLiteral("title%1").arg(row)), ground);
+            const auto valueInk = inkColumns(shot.image, value, ground);
+            ASSERT_TRUE(titleInk && valueInk) << where << ": the name or the number cannot be seen";
+            const QRect slider = places[i].value(QStringLiteral("slider%1").arg(row));
+            EXPECT_TRUE(inkColumns(shot.image, slider, ground).has_value()) << where << ": no slider to be seen";
+            EXPECT_GT(slider.top(), value.bottom()) << where << ": the slider is not under its line";
+            if (shot.language == AppLanguage::arabic) {
+                EXPECT_GT(titleInk->first, middle) << where << ": the name is not on the right";
+                EXPECT_LT(valueInk->second, middle) << where << ": the number is not on the left";
+            } else {
+                EXPECT_LT(titleInk->second, middle) << where << ": the name is not on the left";
+                EXPECT_GT(valueInk->first, middle) << where << ": the number is not on the right";
+            }
+        }
+    }
 }

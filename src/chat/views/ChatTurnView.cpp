@@ -2,6 +2,7 @@
 
 #include "chat/IsolatedParagraphs.h"
 #include "chat/views/ChatLabels.h"
+#include "chat/views/ChatText.h"
 #include "chat/views/CitationButton.h"
 #include "settings/AppLanguage.h"
 #include "views/Layouts.h"
@@ -40,10 +41,11 @@ ChatTurnView::ChatTurnView(const StudyChatTurn& turn, QWidget* parent) : QWidget
         for (const ChatAnswerBlock& block : answer.blocks) {
             auto* blockLayout = new QVBoxLayout;
             blockLayout->setSpacing(6);
-            QLabel* text = chatTextLabel(block.text, TextStyle::body, false, this);
-            // Laid out by the direction of the text as the model wrote it,
-            // shown with every paragraph isolated.
-            text->setText(isolatedParagraphs(block.text));
+            // Shown with every paragraph isolated, laid out by the direction
+            // of the text as the model wrote it.
+            ChatText* text = chatTextLabel(isolatedParagraphs(block.text), TextStyle::body, false, this);
+            if (block.text.isRightToLeft())
+                text->setLayoutDirection(Qt::RightToLeft);
             // A block's citations sit on the side its text starts from. The side
             // is given as left or right: a leading side would be read by each
             // button's own direction, which is its title's.

@@ -5,9 +5,9 @@
 #include <QList>
 #include <QWidget>
 
+class ChatText;
 class CitationButton;
 class QAbstractButton;
-class QLabel;
 
 // One question of the transcript as it stands: where the reader was, the
 // question, then the answer's blocks with a button per citation whose evidence
@@ -23,17 +23,17 @@ public:
     // Whether this view shows that state of its turn.
     bool shows(const StudyChatTurn& turn) const;
 
-    QLabel* contextLabel() const { return m_context; }
-    QLabel* questionLabel() const { return m_question; }
+    ChatText* contextLabel() const { return m_context; }
+    ChatText* questionLabel() const { return m_question; }
     // One per answer block, in order.
-    const QList<QLabel*>& blockLabels() const { return m_blocks; }
+    const QList<ChatText*>& blockLabels() const { return m_blocks; }
     // In the order of the blocks and their citations; none for a citation
     // whose evidence the answer lacks.
     const QList<CitationButton*>& citationButtons() const { return m_citations; }
     // Present when the evidence fell short.
-    QLabel* insufficientNotice() const { return m_insufficient; }
+    ChatText* insufficientNotice() const { return m_insufficient; }
     // Present when the turn failed.
-    QLabel* errorLabel() const { return m_error; }
+    ChatText* errorLabel() const { return m_error; }
     QAbstractButton* reuseButton() const { return m_reuse; }
 
     // "The retrieved text does not establish…" in English, looked up when shown.
@@ -45,11 +45,11 @@ Q_SIGNALS:
 
 private:
     StudyChatTurn m_turn;
-    QLabel* m_context = nullptr;
-    QLabel* m_question = nullptr;
-    QList<QLabel*> m_blocks;
+    ChatText* m_context = nullptr;
+    ChatText* m_question = nullptr;
+    QList<ChatText*> m_blocks;
     QList<CitationButton*> m_citations;
-    QLabel* m_insufficient = nullptr;
-    QLabel* m_error = nullptr;
+    ChatText* m_insufficient = nullptr;
+    ChatText* m_error = nullptr;
     QAbstractButton* m_reuse = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "chat/views/CitationButton.h"
 
+#include "chat/views/ChatText.h"
 #include "views/Layouts.h"
 #include "views/Symbols.h"
 
@@ -36,12 +37,10 @@ CitationButton::CitationButton(const QString& citation, TextStyle style, QWidget
     m_icon->setTextFormat(Qt::PlainText);
     m_icon->setTextInteractionFlags(Qt::NoTextInteraction);
     m_icon->setFixedSize(symbolSize, symbolSize);
-    m_text = plainTextLabel(citation, this);
-    m_text->setWordWrap(true);
-    m_text->setTextInteractionFlags(Qt::NoTextInteraction);
-    m_text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_text = new ChatText(citation, this);
+    m_text->setSelectable(false);
     m_text->setFont(TextStyles::font(style));
-    for (QLabel* part : {m_icon, m_text})
+    for (QWidget* part : {static_cast<QWidget*>(m_icon), static_cast<QWidget*>(m_text)})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_icon, 0, Qt::AlignTop);
     row->addWidget(m_text, 1);

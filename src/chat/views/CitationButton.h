@@ -5,11 +5,12 @@
 #include <QAbstractButton>
 #include <QString>
 
+class ChatText;
 class QLabel;
 
 // A citation under a chat answer: the book symbol and the source's title with
 // its volume:page, as one borderless button whose text wraps to the width it is
-// given, so a long title never widens the transcript. The title is shown as
+// given (inside a word too), so a long title never widens the transcript. The title is shown as
 // written: no markup, and an "&" is a character, not a shortcut's mark.
 class CitationButton : public QAbstractButton {
     Q_OBJECT
@@ -17,7 +18,7 @@ public:
     CitationButton(const QString& citation, TextStyle style, QWidget* parent = nullptr);
 
     const QString& citation() const { return m_citation; }
-    QLabel* textLabel() const { return m_text; }
+    ChatText* textLabel() const { return m_text; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -34,5 +35,5 @@ private:
 
     QString m_citation;
     QLabel* m_icon;
-    QLabel* m_text;
+    ChatText* m_text;
 };

@@ -306,6 +306,8 @@ void StudyChatPanel::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         updateIcons();
+    if (event->type() == QEvent::FontChange)
+        fitExpandedPart();
 }
 
 void StudyChatPanel::updateIcons()
@@ -354,7 +356,50 @@ void StudyChatPanel::setExpandedHeight(int height)
     if (height == m_expandedHeight)
         return;
     m_expandedHeight = height;
-    m_expandedPart->setFixedHeight(height);
+    fitExpandedPart();
+}
+
+int StudyChatPanel::leastExpandedHeight(int width) const
+{
+    // Each row of the chat's own chrome as tall as its text needs at this
+    // width (the consent card wraps to more lines in a narrow panel or in
+    // Arabic), and the transcript no lower than it can be: a layout short of
+    // room would otherwise cut the privacy note's lines.
+    int height = 0;
+    QLayout* part = m_expandedPart->layout();
+    for (int i = 0; i < part->count(); ++i) {
+        QLayoutItem* item = part->itemAt(i);
+        if (item->isEmpty())
+            continue;
+        if (item->widget() == m_transcript)
+            height += m_transcript->minimumSizeHint().height();
+        else
+            height += item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+    }
+    return height;
+}
+
+void StudyChatPanel::fitExpandedPart()
+{
+    if (!m_limitHolder)
+        return;
+    // Until a layout has given the panel its width, the chrome's height at
+    // that width is unknown: what the reader asked for stands.
+    const int least = isVisible() ? leastExpandedHeight(width()) : 0;
+    m_expandedPart->setFixedHeight(std::max(m_expandedHeight, least));
+}
+
+void StudyChatPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        fitExpandedPart();
+}
+
+void StudyChatPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fitExpandedPart();
 }
 
 void StudyChatPanel::showExpansion()
@@ -365,6 +410,7 @@ void StudyChatPanel::showExpansion()
     m_settings->setVisible(expanded);
     m_toggle->setAccessibleDescription(expanded ? L("Expanded") : L("Collapsed"));
     updateIcons();
+    fitExpandedPart();
     if (!expanded && m_composer->hasFocus())
         m_composer->clearFocus();
 }
@@ -375,6 +421,7 @@ void StudyChatPanel::showRunning()
     m_busy->setVisible(running);
     m_runningBar->setVisible(running);
     showSendState();
+    fitExpandedPart();
 }
 
 QString StudyChatPanel::contextLabel(const Passage& passage) const
@@ -396,6 +443,7 @@ void StudyChatPanel::showContext()
     m_contextHolder->setVisible(passage.has_value());
     m_contextText = passage ? contextLabel(*passage) : QString();
     m_contextLine->setFullText(m_contextText);
+    fitExpandedPart();
 }
 
 void StudyChatPanel::showDraft()
@@ -417,7 +465,10 @@ void StudyChatPanel::showSendState()
     InputCut cut = m_composer->lastCut();
     cut.characters |= overLimit;
     m_limit->follow(cut);
-    m_limitHolder->setVisible(cut.any());
+    if (m_limitHolder->isHidden() == cut.any()) {
+        m_limitHolder->setVisible(cut.any());
+        fitExpandedPart();
+    }
     // Over the limit, the blank check is not needed and would read the whole text.
     m_send->setEnabled(m_consent && !m_store.chat()->running() && !overLimit && !isBlankText(draft));
 }
@@ -427,6 +478,7 @@ void StudyChatPanel::showConsent()
     m_consentCard->setVisible(!m_consent);
     m_suggestion->setEnabled(m_consent);
     showSendState();
+    fitExpandedPart();
 }
 
 void StudyChatPanel::followConsent(const QString& key)

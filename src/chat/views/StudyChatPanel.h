@@ -57,9 +57,14 @@ public:
     // asks about them.
     void setPanes(const QStringList& panes);
     QStringList panes() const { return m_panes; }
-    // The height of the part below the header while expanded.
+    // The height of the part below the header while expanded, as the reader
+    // asks for it; the part is never lower than its own rows need
+    // (leastExpandedHeight() at the panel's width).
     void setExpandedHeight(int height);
     int expandedHeight() const { return m_expandedHeight; }
+    // Its context line, consent card, running bar, composer and limit notice
+    // as they show now, whole at the width, and the transcript at its least.
+    int leastExpandedHeight(int width) const;
 
     // The reading position the chat follows: the passage, and the unit the
     // active pane is on when that pane shows it.
@@ -100,11 +105,14 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildHeader(QVBoxLayout* panel);
     void buildExpandedPart(QVBoxLayout* panel);
     void retranslate();
+    void fitExpandedPart();
     void showExpansion();
     void showRunning();
     void showContext();

@@ -1,4 +1,5 @@
 #include "chat/views/ChatTurnView.h"
+#include "chat/views/ChatText.h"
 #include "chat/views/CitationButton.h"
 #include "settings/AppLanguage.h"
 #include "support/widgets/Ink.h"
@@ -111,7 +112,7 @@ TEST_F(ChatTurnViewTest, EachCitationSitsOnTheLeadingSideOfItsParagraph)
         const std::unique_ptr<QWidget> host = shown(answeredTurn({{c.paragraph, c.title}}), size);
         ChatTurnView* view = host->findChild<ChatTurnView*>();
         ASSERT_EQ(view->citationButtons().size(), 1);
-        QLabel* paragraph = view->blockLabels().first();
+        ChatText* paragraph = view->blockLabels().first();
         const std::optional<std::pair<int, int>> ink = inkColumns(*paragraph);
         ASSERT_TRUE(ink);
         const int textLeft = paragraph->mapTo(view, QPoint(ink->first, 0)).x();

@@ -3,6 +3,7 @@
 #include "chat/views/CitationButton.h"
 #include "chat/views/ChatComposer.h"
 #include "chat/views/ChatEvidenceView.h"
+#include "chat/views/ChatText.h"
 #include "chat/views/ChatTurnView.h"
 #include "chat/views/StudyChatPanel.h"
 #include "state/AppAppearance.h"
@@ -16,6 +17,7 @@
 #include "support/widgets/Readability.h"
 #include "views/InterfaceLanguage.h"
 #include "views/SettingsSections.h"
+#include "WrappedLines.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,13 +31,16 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -209,8 +214,9 @@ TEST_F(StudyChatPanelTest, TheSendButtonFollowsItsRulesAndTheComposerKeepsToTheL
         EXPECT_EQ(chat.draft(), c.kept);
         EXPECT_EQ(panel->sendButton()->isEnabled(), c.enabled);
         EXPECT_EQ(panel->limitLabel()->isVisibleTo(panel), !c.message.isEmpty());
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(panel->limitLabel()->text(), c.message);
+        }
 
         const qsizetype turns = chat.turns().size();
         EXPECT_EQ(pressReturn(), c.returnSends);
@@ -468,7 +474,7 @@ TEST_F(StudyChatPanelTest, LongCitationsWrapAndTheTranscriptNeverScrollsSideways
                 EXPECT_EQ(button->textLabel()->text(), button->citation());
                 EXPECT_TRUE(button->shortcut().isEmpty());
                 // A title longer than its line goes on to the next.
-                const QLabel* title = button->textLabel();
+                const ChatText* title = button->textLabel();
                 if (title->fontMetrics().horizontalAdvance(button->citation()) > title->width()) {
                     EXPECT_GE(title->height(), 2 * title->fontMetrics().lineSpacing());
                 }
@@ -486,7 +492,7 @@ TEST_F(StudyChatPanelTest, DirectionControlsInAnAnswerStayInTheirParagraph)
     ChatAnswer answer = citedAnswer();
     answer.blocks[0].text = QStringLiteral("see \u202Eabcd") + QChar::LineSeparator + QStringLiteral("wxyz");
     engine.questions[0].answer(answer);
-    QLabel* block = panel->turnViews().first()->blockLabels().first();
+    ChatText* block = panel->turnViews().first()->blockLabels().first();
 
     const QString shown = block->text();
     QTextLayout layout(shown, block->font());
@@ -716,7 +722,7 @@ TEST_F(StudyChatPanelTest, ArabicTextIsRightAlignedWhileTheReadingPositionAndThe
         store->setLanguage(language);
         applyInterfaceLanguage(language);
         showPanel();
-        QLabel* question = panel->turnViews().first()->questionLabel();
+        ChatText* question = panel->turnViews().first()->questionLabel();
         const QImage image = question->grab().toImage();
         const auto ink = inkColumns(image);
         ASSERT_TRUE(ink);
@@ -724,7 +730,7 @@ TEST_F(StudyChatPanelTest, ArabicTextIsRightAlignedWhileTheReadingPositionAndThe
         EXPECT_GT(right, image.width() - 8);
         EXPECT_GT(left, image.width() / 2);
 
-        QLabel* position = panel->turnViews().first()->contextLabel();
+        ChatText* position = panel->turnViews().first()->contextLabel();
         ASSERT_TRUE(store->passage()->chapterTitle.isRightToLeft()) << "the case needs a label that starts with Arabic";
         const QImage positionImage = position->grab().toImage();
         const auto positionInk = inkColumns(positionImage);
@@ -801,6 +807,180 @@ TEST_F(StudyChatPanelTest, Screenshots)
         const auto [left, right] = *ink;
         EXPECT_GE(left, 8);
         EXPECT_LE(right, shot.image.width() - 8);
+    }
+}
+
+// An unbroken run of a kind of letters, about `length` characters long.
+QString unbrokenRun(int kind, int length)
+{
+    switch (kind % 4) {
+    case 0:
+        return QString(length, QLatin1Char('z'));
+    case 1:
+        return QStringLiteral("ب").repeated(length);
+    case 2:
+        return QString(length, QLatin1Char('7'));
+    default:
+        return (QStringLiteral("https://example.org/") + QString(length, QLatin1Char('a'))).left(length);
+    }
+}
+
+// A conversation about long words: a run in the question and in an answer
+// cited by a source with a run in its title; a run in the question and in the
+// error line; then a short English question answered, as a reader asks on.
+QList<StudyChatTurn> longWordTurns(const QString& question, const QString& answerRun, const QString& title,
+                                   const QString& errorRun)
+{
+    ChatAnswer answer = citedAnswer();
+    answer.blocks[0].text = QStringLiteral("الجواب: ") + answerRun + QStringLiteral(" انتهى.");
+    answer.evidence[0].title = title;
+    const auto turn = [](const QString& asked) {
+        StudyChatTurn made;
+        made.id = QUuid::createUuid();
+        made.question = asked;
+        made.contextLabel = QStringLiteral("كتاب الطهارة · Matn 1:1 · Passage 1");
+        return made;
+    };
+    StudyChatTurn answered = turn(question + QStringLiteral(" #tool"));
+    answered.answer = answer;
+    StudyChatTurn failed = turn(question);
+    failed.error = QStringLiteral("The chat service said: ") + errorRun;
+    StudyChatTurn after = turn(QStringLiteral("What does the second commentary add?"));
+    after.answer = citedAnswer();
+    return {answered, failed, after};
+}
+
+// Every text a turn shows: its reading position, question, paragraphs,
+// notices and error line, and the title of each citation.
+QList<ChatText*> textsOf(const ChatTurnView& turn)
+{
+    QList<ChatText*> texts{turn.contextLabel(), turn.questionLabel()};
+    texts += turn.blockLabels();
+    for (ChatText* text : {turn.insufficientNotice(), turn.errorLabel()})
+        if (text)
+            texts.append(text);
+    for (const CitationButton* button : turn.citationButtons())
+        texts.append(button->textLabel());
+    return texts;
+}
+
+// Unbroken runs of 50 to 5,000 letters, digits or a web address, in questions,
+// answers, citations and error lines, at the panel's widths from the
+// narrowest it takes to a wide screen's, in both languages: the transcript is
+// never wider than its panel, every turn stays inside it (the short question
+// after the long ones too), and every text is laid out whole and drawn where
+// it is scrolled to.
+TEST_F(StudyChatPanelTest, UnbrokenRunsWrapInsideThePanelAtEveryWidthAndEveryTurnIsDrawn)
+{
+    std::mt19937 random(11);
+    const auto length = [&random](int most) { return std::uniform_int_distribution<int>(50, most)(random); };
+    struct Conversation {
+        std::string name;
+        QList<StudyChatTurn> turns;
+    };
+    QList<Conversation> conversations = {
+        {"400 z and #tool", longWordTurns(QString(400, QLatin1Char('z')), unbrokenRun(1, 400), QStringLiteral("شرح كوينور"),
+                                          unbrokenRun(0, 400))},
+        {"1,000 x", longWordTurns(QString(1000, QLatin1Char('x')), unbrokenRun(0, 1000), unbrokenRun(1, 200),
+                                  unbrokenRun(2, 1000))},
+        {"a pasted block cut at 4,000", longWordTurns(unbrokenRun(3, 4000), unbrokenRun(1, 5000), unbrokenRun(3, 300),
+                                                      unbrokenRun(0, 5000))},
+    };
+    for (int i = 0; i < 4; ++i) {
+        conversations.append({"random " + std::to_string(i),
+                              longWordTurns(unbrokenRun(i, length(4000)), unbrokenRun(i + 1, length(5000)),
+                                            unbrokenRun(i + 2, length(400)), unbrokenRun(i + 3, length(5000)))});
+    }
+
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::arabic}) {
+        store->setLanguage(language);
+        applyInterfaceLanguage(language);
+        showPanel(true, 420);
+        const int narrowest = host->minimumSizeHint().width();
+        for (const Conversation& conversation : conversations) {
+            chat.setTurns(conversation.turns);
+            for (const int width : {narrowest, 360, 520, 720, 1100, 1920}) {
+                if (width < narrowest)
+                    continue;
+                SCOPED_TRACE(AppLanguages::rawValue(language).toStdString() + ", " + conversation.name + " at "
+                             + std::to_string(width));
+                host->resize(width, host->height());
+                settle();
+                QScrollArea* transcript = panel->transcript();
+                QWidget* viewport = transcript->viewport();
+                ASSERT_LE(viewport->width(), panel->width());
+                EXPECT_LE(transcript->widget()->width(), viewport->width());
+                ASSERT_EQ(panel->turnViews().size(), 3);
+                const QColor paper = viewport->palette().color(QPalette::Base);
+                for (ChatTurnView* turn : panel->turnViews()) {
+                    const QRect row(turn->mapTo(viewport, QPoint(0, 0)), turn->size());
+                    EXPECT_GE(row.left(), 0);
+                    EXPECT_LE(row.right(), viewport->width() - 1);
+                    for (ChatText* text : textsOf(*turn)) {
+                        EXPECT_GE(text->height(), wrappedLinesHeight(text->text(), text->font(), text->width(),
+                                                                QTextOption::WrapAtWordBoundaryOrAnywhere))
+                            << "lines cut off: " << text->text().left(40).toStdString();
+                        EXPECT_LE(text->document()->idealWidth(), text->viewport()->width())
+                            << "a line runs past its box: " << text->text().left(40).toStdString();
+                        transcript->ensureWidgetVisible(text, 0, 0);
+                        const QRect shown = QRect(text->mapTo(viewport, QPoint(0, 0)), text->size());
+                        EXPECT_GE(shown.left(), 0);
+                        EXPECT_LE(shown.right(), viewport->width() - 1);
+                        const QRect inSight = shown & viewport->rect();
+                        ASSERT_FALSE(inSight.isEmpty()) << text->text().left(40).toStdString();
+                        EXPECT_TRUE(inkColumns(viewport->grab().toImage(), inSight, paper))
+                            << "not drawn: " << text->text().left(40).toStdString();
+                    }
+                }
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
+// The report's first case as a reader sees it: a question of 400 "z" and a
+// tool's name, answered in Arabic with its citations, and a later English
+// question: all of it inside the panel and drawn.
+TEST_F(StudyChatPanelTest, LongWordScreenshots)
+{
+    const QString zs(400, QLatin1Char('z'));
+    QList<StudyChatTurn> turns = longWordTurns(zs, QStringLiteral("ز").repeated(300), unbrokenRun(3, 120), zs);
+    turns.removeAt(1);
+    chat.setTurns(turns);
+    QRect answerShown;
+    QRect laterShown;
+    const QList<Screenshot> shots = takeScreenshots(QStringLiteral("chat-long-word"), [&] {
+        chat.setExpanded(true);
+        auto made = std::make_unique<StudyChatPanel>(*store);
+        made->setPanes({quenor});
+        made->setExpandedHeight(900);
+        made->resize(720, panelHeight(true, 900));
+        made->show();
+        settle();
+        QWidget* viewport = made->transcript()->viewport();
+        EXPECT_LE(made->transcript()->widget()->width(), viewport->width());
+        const QList<ChatTurnView*> views = made->turnViews();
+        const auto placed = [&](QWidget* part) { return QRect(part->mapTo(made.get(), QPoint(0, 0)), part->size()); };
+        answerShown = placed(views.first()->blockLabels().first());
+        laterShown = placed(views.last()->questionLabel());
+        return std::unique_ptr<QWidget>(made.release());
+    }, QSize(720, panelHeight(true, 900)));
+    ASSERT_EQ(shots.size(), 4);
+    for (const Screenshot& shot : shots) {
+        SCOPED_TRACE(shot.suffix().toStdString());
+        const QRect image = shot.image.rect();
+        for (const QRect& part : {answerShown, laterShown}) {
+            ASSERT_TRUE(image.contains(part));
+            const QColor paper = pixelAt(shot.image, part.topLeft() + QPoint(0, -2));
+            const auto ink = inkColumns(shot.image, part, paper);
+            ASSERT_TRUE(ink) << "nothing drawn at " << part.x() << "," << part.y();
+        }
+        // The Arabic answer of 300 letters runs from the panel's right margin
+        // to its left one.
+        const auto answerInk = inkColumns(shot.image, answerShown, pixelAt(shot.image, answerShown.topLeft() + QPoint(0, -2)));
+        EXPECT_GT(answerInk->second, image.width() - 60);
+        EXPECT_LT(answerInk->first, 60);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "support/widgets/TextPlacement.h"
 
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -27,4 +28,15 @@ bool cutAtItsEnd(const QString& shown, const QString& whole)
     for (const char16_t mark : {u'\u200D', u'\u200E', u'\u200F'})
         kept.remove(QChar(mark));
     return cut >= 0 && whole.startsWith(kept);
+}
+
+int shownLetters(const QString& shown)
+{
+    QString kept = shown;
+    kept.removeIf([](QChar c) { return c == QChar(0x2026) || c.isSpace() || c.category() == QChar::Other_Format; });
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, kept);
+    int letters = 0;
+    while (graphemes.toNextBoundary() > 0)
+        ++letters;
+    return letters;
 }

@@ -13,3 +13,7 @@ QList<qreal> caretPositions(const QString& line, const QFont& font, Qt::LayoutDi
 // Whether a text shortened for its room kept the beginning of the whole and
 // gave up its end to "…" (the direction marks around a cut are not counted).
 bool cutAtItsEnd(const QString& shown, const QString& whole);
+
+// The letters (grapheme clusters) a shown text keeps of its whole, leaving out
+// "…", spaces and the invisible marks around a cut.
+int shownLetters(const QString& shown);
