@@ -22,6 +22,7 @@
 
 #include <QButtonGroup>
 #include <QElapsedTimer>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -246,8 +247,19 @@ QWidget* HomeView::makeSearchArea()
         m_field->setFocus(Qt::OtherFocusReason);
     });
     row->addField(m_field, Qt::AlignTop);
-    rowLayout->addWidget(m_busy, 0, Qt::AlignVCenter);
-    rowLayout->addWidget(m_clear, 0, Qt::AlignTop);
+    // The indicator and the button take turns in one place that keeps its
+    // size, so the start and the end of a search move nothing: the results
+    // below would be laid out and drawn again for every keystroke.
+    auto* trailing = new QGridLayout;
+    trailing->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* item : {static_cast<QWidget*>(m_busy), static_cast<QWidget*>(m_clear)}) {
+        QSizePolicy policy = item->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        item->setSizePolicy(policy);
+    }
+    trailing->addWidget(m_busy, 0, 0, Qt::AlignCenter);
+    trailing->addWidget(m_clear, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
+    rowLayout->addLayout(trailing);
 
     // The options row: the scopes offered, then the exact-phrase switch.
     m_options->setObjectName(QStringLiteral("searchOptions"));
@@ -410,6 +422,10 @@ void HomeView::newList()
     m_list->setSpacing(rowGap);
     QWidget* holder = centred(column);
     holder->setBackgroundRole(QPalette::Base);
+    // Rows added below the fold make the list taller and move nothing above:
+    // without these, each batch would draw the whole screenful again.
+    holder->setAttribute(Qt::WA_StaticContents);
+    column->setAttribute(Qt::WA_StaticContents);
     // Its first paint lets the rows below the first screenful be made.
     holder->installEventFilter(this);
     if (QWidget* old = m_listPage->takeWidget()) {
@@ -579,19 +595,28 @@ void HomeView::makeRows(const std::function<bool()>& more)
         return;
     }
     // A row added to a shown list is shown on its own a turn later, and each
-    // such show lays the whole list out again, rows above included. Held
-    // back, the list is laid out once for the lot. Each row is given the
-    // list's width at once, so its text is never laid out at a width it
-    // never has.
-    const int width = rowWidth();
+    // such show lays the whole list out again, rows above included: held
+    // back, the list is laid out once for the lot. Each row is shown at the
+    // list's width, so its text is never laid out at a width it never has,
+    // and below the list's end, where it draws nothing: a widget not placed
+    // yet shows at the list's top, and the rows there are drawn again.
+    const QRect below(m_list->contentsMargins().left(), column->height(), rowWidth(), 1);
     m_list->setEnabled(false);
     do {
         QWidget* row = makeRow();
-        row->resize(width, row->height());
+        row->setGeometry(below.adjusted(0, 0, 0, row->heightForWidth(below.width()) - 1));
         row->show();
-        m_list->itemAt(m_list->count() - 2)->widget()->show();
+        QWidget* divider = m_list->itemAt(m_list->count() - 2)->widget();
+        divider->setGeometry(below.adjusted(0, 0, 0, divider->sizeHint().height() - 1));
+        divider->show();
     } while (!m_rowMakers.isEmpty() && more());
     m_list->setEnabled(true);
+    // The list grows first and is laid out once, at its new height: laid out
+    // in the height it had, its rows would be squeezed, then stretched back
+    // by the scroll area, each row laid out and drawn twice over.
+    column->updateGeometry();
+    QEvent grow(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_listPage, &grow);
     m_list->activate();
 }
 

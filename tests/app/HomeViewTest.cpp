@@ -738,10 +738,60 @@ TEST_F(HomeViewTest, ALongResultListShowsItsFirstRowsAtOnceAndNoRowOfAListReplac
     QCoreApplication::processEvents();
     EXPECT_TRUE(home->rowsPending());
     EXPECT_LT(home->rows().size(), 39);
+    // A newer answer while the older's rows are still being made: only its
+    // own rows, none of the older's.
+    QList<Passage> newer;
+    for (int i = 0; i < 30; ++i)
+        newer.append(FakeStudyLibrary::makePassage(2000 + i, i + 1, QStringLiteral("نص آخر ") + QString::number(i)));
+    store->setResults(newer);
+    waitFor([&] { return !home->rowsPending(); });
+    QStringList names;
+    for (const QWidget* row : home->rows())
+        names.append(row->objectName());
+    QStringList expected;
+    for (int i = 0; i < 30; ++i)
+        expected.append(QStringLiteral("passage-%1").arg(2000 + i));
+    EXPECT_EQ(names.join(u' ').toStdString(), expected.join(u' ').toStdString());
+    EXPECT_EQ(home->sectionTitle(), QStringLiteral("30 Passages"));
+
     store->setResults(many.mid(0, 3));
     settle();
     EXPECT_EQ(home->rows().size(), 3);
     EXPECT_EQ(home->sectionTitle(), QStringLiteral("3 Passages"));
+}
+
+// The busy indicator and the clear button take turns: were the search row to
+// ask for another height, every keystroke would move, lay out and draw the
+// results below it again.
+TEST_F(HomeViewTest, TheResultsStayInPlaceWhileASearchRunsAndEnds)
+{
+    show(true, {held, held});
+    // Far taller than the indicator, as a large icon theme makes it.
+    home->clearButton()->setIconSize(QSize(48, 48));
+    type(QStringLiteral("الفقرة"));
+    store->setResults({FakeStudyLibrary::makePassage(1000, 1, QStringLiteral("نص الفقرة"))});
+    store->setSearching(false);
+    settle();
+    auto* list = find<QWidget>(QStringLiteral("homeList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_TRUE(home->clearButton()->isVisible());
+    QWidget* searchRow = home->field()->parentWidget();
+    const QSize asked = searchRow->sizeHint();
+    const QRect idle(list->mapTo(home.get(), QPoint(0, 0)), list->size());
+
+    type(QStringLiteral("ة"));
+    settle();
+    ASSERT_TRUE(home->busyIndicator()->isVisible());
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(searchRow->sizeHint(), asked);
+    EXPECT_EQ(QRect(list->mapTo(home.get(), QPoint(0, 0)), list->size()), idle);
+
+    store->setSearching(false);
+    settle();
+    ASSERT_TRUE(home->clearButton()->isVisible());
+    EXPECT_EQ(searchRow->sizeHint(), asked);
+    EXPECT_EQ(QRect(list->mapTo(home.get(), QPoint(0, 0)), list->size()), idle);
 }
 
 namespace {
@@ -810,6 +860,18 @@ TEST_F(HomeViewTest, RowsMadeAfterTheFirstScreenfulAreAllReachedByTabAndByAssist
         settle();
         list->verticalScrollBar()->setValue(0);
         settle();
+
+        // Top to bottom on screen, each row whole and below the one before.
+        QStringList shown;
+        int bottom = 0;
+        for (const QWidget* row : home->rows()) {
+            shown.append(row->objectName());
+            const QRect place(row->mapTo(home.get(), QPoint(0, 0)), row->size());
+            EXPECT_GE(place.top(), bottom) << row->objectName().toStdString();
+            EXPECT_EQ(place.height(), row->heightForWidth(row->width())) << row->objectName().toStdString();
+            bottom = place.bottom();
+        }
+        EXPECT_EQ(shown.join(u' ').toStdString(), c.expected.join(u' ').toStdString());
 
         QStringList spoken;
         accessibleRows(QAccessible::queryAccessibleInterface(home.get()), spoken);
