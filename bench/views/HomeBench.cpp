@@ -1,7 +1,8 @@
 // The home search as a user meets it, on the generated library with no
-// debounce: from an edit to the first screenful of rows shown (the time to
-// the last row made is a counter), and how soon a search that a newer edit
-// made worthless lets the library's thread go.
+// debounce: from an edit to the first screenful of rows laid out and drawn
+// (the time until the store holds the answer, and until the last row is
+// made, are counters), and how soon a search that a newer edit made
+// worthless lets the library's thread go.
 #include "BenchLibrary.h"
 
 #include "app/HomeView.h"
@@ -12,10 +13,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -27,6 +31,20 @@ void settleUntil(const std::function<bool()>& done)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
 }
 
+// The result rows drawn since it was last emptied. A row of an older list is
+// deleted with it, and its pointer with it, whatever comes to stand at its
+// address.
+struct DrawnRows : QObject {
+    QList<QPointer<QObject>> rows;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->property("homeRow").toBool())
+            rows.append(watched);
+        return false;
+    }
+};
+
 // A started store on the generated library and its home screen, shown at a
 // window's size, searching at once after each change.
 struct BenchHome {
@@ -34,7 +52,11 @@ struct BenchHome {
     Defaults defaults{dir.filePath(QStringLiteral("settings.ini"))};
     std::unique_ptr<StudyStore> store;
     std::unique_ptr<HomeView> home;
+    DrawnRows drawn;
     int runs = 0;
+    // When the store took the answer of the search, from the edit.
+    QElapsedTimer clock;
+    double answered = 0;
 
     BenchHome()
     {
@@ -52,21 +74,31 @@ struct BenchHome {
         options.delays = {0ms, 0ms};
         home = std::make_unique<HomeView>(*store, options);
         QObject::connect(home->runner(), &SearchRunner::started, [this] { ++runs; });
+        for (const auto changed : {&StudyStore::resultsChanged, &StudyStore::bookHitsChanged})
+            QObject::connect(store.get(), changed, [this] {
+                if (answered == 0)
+                    answered = clock.nsecsElapsed() / 1e9;
+            });
+        qApp->installEventFilter(&drawn);
         home->setAttribute(Qt::WA_DontShowOnScreen);
         home->resize(900, 700);
         home->show();
         QCoreApplication::processEvents();
     }
 
+    ~BenchHome() { qApp->removeEventFilter(&drawn); }
+
     // Types the query and waits until the search it starts has ended and its
-    // first screenful of rows is laid out; the time it took. The time until
-    // the last row is made goes to `whole`.
+    // first screenful of rows is laid out; the time it took, or none when no
+    // row of the new list was drawn by then. The time until the last row is
+    // made goes to `whole`.
     double whole = 0;
 
-    double edit(const QString& query)
+    std::optional<double> edit(const QString& query)
     {
         runs = 0;
-        QElapsedTimer clock;
+        answered = 0;
+        drawn.rows.clear();
         clock.start();
         store->setQuery(query);
         settleUntil([&] { return runs > 0 && !store->searching(); });
@@ -74,9 +106,15 @@ struct BenchHome {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         const double shown = clock.nsecsElapsed() / 1e9;
+        const QList<QWidget*> rows = home->rows();
+        const bool seen = std::any_of(drawn.rows.cbegin(), drawn.rows.cend(), [&](const QPointer<QObject>& row) {
+            return row && rows.contains(row.data());
+        });
         settleUntil([&] { return !home->rowsPending(); });
         QCoreApplication::processEvents();
         whole = clock.nsecsElapsed() / 1e9;
+        if (!seen)
+            return std::nullopt;
         return shown;
     }
 };
@@ -100,14 +138,22 @@ void HomeMatnRows(benchmark::State& state)
     qsizetype index = 1 % queries.size();
     qsizetype rows = 0;
     double whole = 0;
+    double answered = 0;
     for (auto _ : state) {
-        state.SetIterationTime(bench.edit(queries[index]));
+        const std::optional<double> shown = bench.edit(queries[index]);
+        if (!shown) {
+            state.SkipWithError("the rows were not drawn");
+            break;
+        }
+        state.SetIterationTime(*shown);
         rows += bench.store->results().size();
         whole += bench.whole * 1000;
+        answered += bench.answered * 1000;
         index = (index + 1) % queries.size();
     }
     state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
     state.counters["all_rows_ms"] = benchmark::Counter(whole, benchmark::Counter::kAvgIterations);
+    state.counters["search_ms"] = benchmark::Counter(answered, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(HomeMatnRows)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -149,9 +195,16 @@ void HomeCommentaryHits(benchmark::State& state)
     bench.edit(queries.last());
     qsizetype index = 0;
     double whole = 0;
+    double answered = 0;
     for (auto _ : state) {
-        state.SetIterationTime(bench.edit(queries[index]));
+        const std::optional<double> shown = bench.edit(queries[index]);
+        if (!shown) {
+            state.SkipWithError("the hits were not drawn");
+            break;
+        }
+        state.SetIterationTime(*shown);
         whole += bench.whole * 1000;
+        answered += bench.answered * 1000;
         if (bench.home->rows().size() != 100) {
             state.SkipWithError("a page of hits was not shown");
             break;
@@ -159,6 +212,7 @@ void HomeCommentaryHits(benchmark::State& state)
         index = (index + 1) % (queries.size() - 1);
     }
     state.counters["all_rows_ms"] = benchmark::Counter(whole, benchmark::Counter::kAvgIterations);
+    state.counters["search_ms"] = benchmark::Counter(answered, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(HomeCommentaryHits)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -21,6 +21,8 @@
 #include "views/TextStyles.h"
 
 #include <QButtonGroup>
+#include <QElapsedTimer>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -38,9 +40,10 @@ constexpr int widest = 720;
 constexpr int rowPadding = 16;
 // Between a row and the divider under it, beyond the row's own padding.
 constexpr int rowGap = 3;
-// Result rows made at once (more than a window shows), then per later turn of the event loop.
-constexpr qsizetype firstRows = 16;
-constexpr qsizetype laterRows = 48;
+// The time spent making rows per later turn of the event loop, once the first
+// screenful is shown: short enough that a keystroke or a scroll between two
+// turns is answered at once (a row costs a millisecond or two).
+constexpr std::chrono::milliseconds rowsTurn{4};
 // The rows below the first screenful wait for its first paint, or this long
 // where no paint comes (a window not exposed).
 constexpr std::chrono::milliseconds paintWait{100};
@@ -116,7 +119,12 @@ HomeView::HomeView(StudyStore& store, Options options, QWidget* parent)
     , m_exact(new ChoiceButton)
     , m_content(new QStackedWidget)
     , m_listPage(new QScrollArea)
+    , m_rowTimer(new QTimer(this))
 {
+    m_rowTimer->setSingleShot(true);
+    m_rowTimer->setInterval(0);
+    connect(m_rowTimer, &QTimer::timeout, this, &HomeView::addRows);
+
     setObjectName(QStringLiteral("home"));
     setWindowTitle(L(QStringLiteral("Search")));
     setBackgroundRole(QPalette::Base);
@@ -239,8 +247,19 @@ QWidget* HomeView::makeSearchArea()
         m_field->setFocus(Qt::OtherFocusReason);
     });
     row->addField(m_field, Qt::AlignTop);
-    rowLayout->addWidget(m_busy, 0, Qt::AlignVCenter);
-    rowLayout->addWidget(m_clear, 0, Qt::AlignTop);
+    // The indicator and the button take turns in one place that keeps its
+    // size, so the start and the end of a search move nothing: the results
+    // below would be laid out and drawn again for every keystroke.
+    auto* trailing = new QGridLayout;
+    trailing->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* item : {static_cast<QWidget*>(m_busy), static_cast<QWidget*>(m_clear)}) {
+        QSizePolicy policy = item->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        item->setSizePolicy(policy);
+    }
+    trailing->addWidget(m_busy, 0, 0, Qt::AlignCenter);
+    trailing->addWidget(m_clear, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
+    rowLayout->addLayout(trailing);
 
     // The options row: the scopes offered, then the exact-phrase switch.
     m_options->setObjectName(QStringLiteral("searchOptions"));
@@ -390,6 +409,7 @@ void HomeView::newList()
 {
     ++m_listGeneration;
     m_rowMakers.clear();
+    m_rowTimer->stop();
     m_rowsAwaitPaint = false;
     // Filled before it is shown: rows added to a shown list are shown one by
     // one, and the scroll area lays the whole list out once it is put in.
@@ -402,6 +422,10 @@ void HomeView::newList()
     m_list->setSpacing(rowGap);
     QWidget* holder = centred(column);
     holder->setBackgroundRole(QPalette::Base);
+    // Rows added below the fold make the list taller and move nothing above:
+    // without these, each batch would draw the whole screenful again.
+    holder->setAttribute(Qt::WA_StaticContents);
+    column->setAttribute(Qt::WA_StaticContents);
     // Its first paint lets the rows below the first screenful be made.
     holder->installEventFilter(this);
     if (QWidget* old = m_listPage->takeWidget()) {
@@ -500,7 +524,7 @@ void HomeView::buildResults()
         }
     }
     m_list->addStretch(1);
-    makeRows(firstRows);
+    makeFirstScreenful();
     if (m_rowMakers.isEmpty()) {
         Q_EMIT rowsBuilt();
     } else if (isVisible()) {
@@ -516,45 +540,93 @@ void HomeView::buildResults()
     }
 }
 
-void HomeView::addRows(qsizetype count)
+void HomeView::addRows()
 {
-    makeRows(count);
+    QElapsedTimer turn;
+    turn.start();
+    makeRows([&turn] { return !turn.hasExpired(rowsTurn.count()); });
     if (m_rowMakers.isEmpty())
         Q_EMIT rowsBuilt();
     else
         queueRows();
 }
 
-void HomeView::makeRows(qsizetype count)
+int HomeView::rowWidth() const
 {
-    // A row added to a shown list lays itself out at its own size when it is
-    // shown, before the list gives it its width: the list's width, at once,
-    // saves laying its text out at a width it never has.
-    const QWidget* column = m_list->parentWidget();
-    const int width = column->width() - m_list->contentsMargins().left() - m_list->contentsMargins().right();
+    // The list is as wide as the area it scrolls in (the content area until
+    // it is shown), up to its widest, less the rows' sides.
+    const int available = m_listPage->isVisible() ? m_listPage->viewport()->width() : m_content->width();
+    const QMargins sides = m_list->contentsMargins();
+    return std::min(available, widest) - sides.left() - sides.right();
+}
+
+QWidget* HomeView::makeRow()
+{
+    QWidget* row = m_rowMakers.takeFirst()();
+    row->setProperty("homeRow", true);
     // Before the closing stretch.
-    for (qsizetype made = 0; made < count && !m_rowMakers.isEmpty(); ++made) {
-        QWidget* row = m_rowMakers.takeFirst()();
-        if (column->isVisible())
-            row->resize(width, row->height());
-        row->setProperty("homeRow", true);
-        m_list->insertWidget(m_list->count() - 1, row);
-        m_list->insertWidget(m_list->count() - 1, horizontalDivider());
+    m_list->insertWidget(m_list->count() - 1, row);
+    m_list->insertWidget(m_list->count() - 1, horizontalDivider());
+    return row;
+}
+
+void HomeView::makeFirstScreenful()
+{
+    // Only the rows the content area shows: each row made and laid out
+    // before the first paint delays it, and a row's text is the dearest part
+    // of it. Its height at the list's width is the one the list asks for
+    // next, and the row keeps it.
+    const int width = rowWidth();
+    int filled = 0;
+    while (filled < m_content->height() && !m_rowMakers.isEmpty()) {
+        const QWidget* row = makeRow();
+        filled += (row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height()) + 2 * rowGap + 1;
     }
+}
+
+void HomeView::makeRows(const std::function<bool()>& more)
+{
+    // At least one row a turn, however slow the machine.
+    QWidget* column = m_list->parentWidget();
+    if (!column->isVisible()) {
+        do
+            makeRow();
+        while (!m_rowMakers.isEmpty() && more());
+        return;
+    }
+    // A row added to a shown list is shown on its own a turn later, and each
+    // such show lays the whole list out again, rows above included: held
+    // back, the list is laid out once for the lot. Each row is shown at the
+    // list's width, so its text is never laid out at a width it never has,
+    // and below the list's end, where it draws nothing: a widget not placed
+    // yet shows at the list's top, and the rows there are drawn again.
+    const QRect below(m_list->contentsMargins().left(), column->height(), rowWidth(), 1);
+    m_list->setEnabled(false);
+    do {
+        QWidget* row = makeRow();
+        row->setGeometry(below.adjusted(0, 0, 0, row->heightForWidth(below.width()) - 1));
+        row->show();
+        QWidget* divider = m_list->itemAt(m_list->count() - 2)->widget();
+        divider->setGeometry(below.adjusted(0, 0, 0, divider->sizeHint().height() - 1));
+        divider->show();
+    } while (!m_rowMakers.isEmpty() && more());
+    m_list->setEnabled(true);
+    // The list grows first and is laid out once, at its new height: laid out
+    // in the height it had, its rows would be squeezed, then stretched back
+    // by the scroll area, each row laid out and drawn twice over.
+    column->updateGeometry();
+    QEvent grow(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_listPage, &grow);
+    m_list->activate();
 }
 
 void HomeView::queueRows()
 {
     m_rowsAwaitPaint = false;
-    // A newer list drops them.
-    const quint64 generation = m_listGeneration;
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation] {
-            if (generation == m_listGeneration)
-                addRows(laterRows);
-        },
-        Qt::QueuedConnection);
+    // A timer of its own rather than a queued call: queued calls run in the
+    // same pass over the posted events as the paint that asked for them, so
+    // input and the next paint would wait for every row. A newer list stops it.
+    m_rowTimer->start();
 }
 
 bool HomeView::eventFilter(QObject* watched, QEvent* event)

@@ -20,6 +20,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class SearchField;
@@ -92,8 +93,12 @@ private:
     void buildResults();
     void buildLibrary();
     void newList();
-    void addRows(qsizetype count);
-    void makeRows(qsizetype count);
+    void addRows();
+    int rowWidth() const;
+    QWidget* makeRow();
+    void makeFirstScreenful();
+    // Makes rows while more() allows, one at least.
+    void makeRows(const std::function<bool()>& more);
     void queueRows();
     void showList();
     void addSection(const QString& title, const QString& name);
@@ -140,6 +145,8 @@ private:
     // The result rows not made yet, in order, and the list they belong to.
     QList<std::function<QWidget*()>> m_rowMakers;
     quint64 m_listGeneration = 0;
+    // Makes the next rows of the list, a turn of the event loop after the last.
+    QTimer* m_rowTimer;
     // The first screenful is shown and the rest waits for its first paint.
     bool m_rowsAwaitPaint = false;
 };

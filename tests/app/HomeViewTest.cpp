@@ -19,6 +19,7 @@
 #include "support/widgets/Screenshots.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QClipboard>
 #include <QFile>
 #include <QKeyEvent>
@@ -26,6 +27,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -735,8 +738,154 @@ TEST_F(HomeViewTest, ALongResultListShowsItsFirstRowsAtOnceAndNoRowOfAListReplac
     QCoreApplication::processEvents();
     EXPECT_TRUE(home->rowsPending());
     EXPECT_LT(home->rows().size(), 39);
+    // A newer answer while the older's rows are still being made: only its
+    // own rows, none of the older's.
+    QList<Passage> newer;
+    for (int i = 0; i < 30; ++i)
+        newer.append(FakeStudyLibrary::makePassage(2000 + i, i + 1, QStringLiteral("نص آخر ") + QString::number(i)));
+    store->setResults(newer);
+    waitFor([&] { return !home->rowsPending(); });
+    QStringList names;
+    for (const QWidget* row : home->rows())
+        names.append(row->objectName());
+    QStringList expected;
+    for (int i = 0; i < 30; ++i)
+        expected.append(QStringLiteral("passage-%1").arg(2000 + i));
+    EXPECT_EQ(names.join(u' ').toStdString(), expected.join(u' ').toStdString());
+    EXPECT_EQ(home->sectionTitle(), QStringLiteral("30 Passages"));
+
     store->setResults(many.mid(0, 3));
     settle();
     EXPECT_EQ(home->rows().size(), 3);
     EXPECT_EQ(home->sectionTitle(), QStringLiteral("3 Passages"));
+}
+
+// The busy indicator and the clear button take turns: were the search row to
+// ask for another height, every keystroke would move, lay out and draw the
+// results below it again.
+TEST_F(HomeViewTest, TheResultsStayInPlaceWhileASearchRunsAndEnds)
+{
+    show(true, {held, held});
+    // Far taller than the indicator, as a large icon theme makes it.
+    home->clearButton()->setIconSize(QSize(48, 48));
+    type(QStringLiteral("الفقرة"));
+    store->setResults({FakeStudyLibrary::makePassage(1000, 1, QStringLiteral("نص الفقرة"))});
+    store->setSearching(false);
+    settle();
+    auto* list = find<QWidget>(QStringLiteral("homeList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_TRUE(home->clearButton()->isVisible());
+    QWidget* searchRow = home->field()->parentWidget();
+    const QSize asked = searchRow->sizeHint();
+    const QRect idle(list->mapTo(home.get(), QPoint(0, 0)), list->size());
+
+    type(QStringLiteral("ة"));
+    settle();
+    ASSERT_TRUE(home->busyIndicator()->isVisible());
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(searchRow->sizeHint(), asked);
+    EXPECT_EQ(QRect(list->mapTo(home.get(), QPoint(0, 0)), list->size()), idle);
+
+    store->setSearching(false);
+    settle();
+    ASSERT_TRUE(home->clearButton()->isVisible());
+    EXPECT_EQ(searchRow->sizeHint(), asked);
+    EXPECT_EQ(QRect(list->mapTo(home.get(), QPoint(0, 0)), list->size()), idle);
+}
+
+namespace {
+
+// The names of the result rows under the interface, depth first, as an
+// assistive technology walks the tree.
+void accessibleRows(QAccessibleInterface* node, QStringList& names)
+{
+    if (node == nullptr)
+        return;
+    const QString name = node->object() != nullptr ? node->object()->objectName() : QString();
+    if (name.startsWith(u"hit-") || name.startsWith(u"passage-")) {
+        names.append(name);
+        return;
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        accessibleRows(node->child(i), names);
+}
+
+} // namespace
+
+// Rows below the first screenful are made later; every one of them must
+// still be where the keyboard and a screen reader expect it, in list order.
+TEST_F(HomeViewTest, RowsMadeAfterTheFirstScreenfulAreAllReachedByTabAndByAssistiveTechInOrder)
+{
+    show();
+    home->resize(800, 400);
+    home->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(home.get()));
+    home->runner()->setActive(false);
+    constexpr int count = 60;
+    QList<Passage> passages;
+    QList<BookHit> hits;
+    QStringList passageNames;
+    QStringList hitNames;
+    for (int i = 0; i < count; ++i) {
+        passages.append(FakeStudyLibrary::makePassage(1000 + i, i + 1, QStringLiteral("نص الفقرة ") + QString::number(i)));
+        passageNames.append(QStringLiteral("passage-%1").arg(1000 + i));
+        hits.append(BookHit{FakeStudyLibrary::makeUnit(5000 + i, QStringLiteral("quenor"), 1, i + 1,
+                                                       QStringLiteral("checked"),
+                                                       QStringLiteral("قال في شرحه قوله ") + QString::number(i)),
+                            {1}});
+        hitNames.append(QStringLiteral("hit-%1").arg(5000 + i));
+    }
+    struct Case {
+        const char* name;
+        SearchScope scope;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"passages", SearchScope::matn, passageNames},
+        {"commentary hits", SearchScope::commentaries, hitNames},
+    };
+    auto* list = find<QScrollArea>(QStringLiteral("homeList"));
+    ASSERT_NE(list, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->setScope(c.scope);
+        store->setQuery(QStringLiteral("قوله"));
+        store->setResults(passages);
+        store->setBookHits(hits);
+        waitFor([&] { return !home->rowsPending() && home->rows().size() == count; });
+        ASSERT_EQ(home->rows().size(), count);
+        // Down to the end and back, as a reader scrolls.
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        settle();
+        list->verticalScrollBar()->setValue(0);
+        settle();
+
+        // Top to bottom on screen, each row whole and below the one before.
+        QStringList shown;
+        int bottom = 0;
+        for (const QWidget* row : home->rows()) {
+            shown.append(row->objectName());
+            const QRect place(row->mapTo(home.get(), QPoint(0, 0)), row->size());
+            EXPECT_GE(place.top(), bottom) << row->objectName().toStdString();
+            EXPECT_EQ(place.height(), row->heightForWidth(row->width())) << row->objectName().toStdString();
+            bottom = place.bottom();
+        }
+        EXPECT_EQ(shown.join(u' ').toStdString(), c.expected.join(u' ').toStdString());
+
+        QStringList spoken;
+        accessibleRows(QAccessible::queryAccessibleInterface(home.get()), spoken);
+        EXPECT_EQ(spoken.join(u' ').toStdString(), c.expected.join(u' ').toStdString());
+
+        home->rows().first()->setFocus(Qt::TabFocusReason);
+        QStringList forward;
+        for (int i = 0; i < count; ++i) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            forward.append(QApplication::focusWidget()->objectName());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(forward.join(u' ').toStdString(), c.expected.join(u' ').toStdString());
+        // Each row Tab reached was brought into view.
+        EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+    }
 }
