@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr int widest = 720;
+constexpr int widestList = 720;
 constexpr int rowPadding = 16;
 // Between a row and the divider under it, beyond the row's own padding.
 constexpr int rowGap = 3;
@@ -64,7 +64,7 @@ QString scopeTitle(SearchScope scope)
 // The widget centred, as wide as it may be and no wider.
 QWidget* centred(QWidget* column)
 {
-    column->setMaximumWidth(widest);
+    column->setMaximumWidth(widestList);
     auto* holder = new QWidget;
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);

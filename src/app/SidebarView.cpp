@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int padding = 8;
+constexpr int sidebarPadding = 8;
 constexpr int iconSize = 16;
 constexpr int rowPadding = 5;
 
@@ -38,7 +38,7 @@ public:
         painter->save();
         const bool rtl = option.direction == Qt::RightToLeft;
         const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
-        const QRect area = option.rect.adjusted(padding, 0, -padding, 0);
+        const QRect area = option.rect.adjusted(sidebarPadding, 0, -sidebarPadding, 0);
         if (index.data(SidebarListModel::HeaderRole).toBool()) {
             QFont font = TextStyles::font(TextStyle::caption);
             font.setWeight(QFont::DemiBold);
@@ -102,7 +102,7 @@ public:
             return {0, QFontMetrics(TextStyles::font(TextStyle::caption)).lineSpacing() + 14};
         const int width = option.widget != nullptr ? qobject_cast<const QListView*>(option.widget)->viewport()->width()
                                                    : 240;
-        const int textWidth = width - 2 * padding - iconSize - 6;
+        const int textWidth = width - 2 * sidebarPadding - iconSize - 6;
         // A one-line row needs no text laid out to know its height, which keeps
         // a long list of bookmarks quick to rebuild.
         const qsizetype lines = index.data(SidebarListModel::LineLimitRole).toInt() <= 1
@@ -194,7 +194,7 @@ SidebarView::SidebarView(StudyStore& store, std::function<void()> chosen, QWidge
     setWindowTitle(m_title->text());
     m_title->setTextFormat(Qt::PlainText);
     TextStyles::apply(m_title, TextStyle::headline);
-    m_title->setContentsMargins(padding + 4, 12, padding, 4);
+    m_title->setContentsMargins(sidebarPadding + 4, 12, sidebarPadding, 4);
 
     m_list->setModel(m_model);
     m_list->setItemDelegate(new SidebarDelegate(m_list));

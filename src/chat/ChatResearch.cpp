@@ -15,11 +15,6 @@ namespace {
 const QString neighbourNote
     = QStringLiteral("Neighbouring passages provide context, not a claim that every linked commentary covers every clause.");
 
-bool isChecked(const QString& status)
-{
-    return status == QLatin1String("reviewed") || status == QLatin1String("source-checked");
-}
-
 } // namespace
 
 ChatResearch::ChatResearch(std::shared_ptr<StudyLibrary> library, ChatReadingContext context, SorvikEdition edition,
@@ -113,7 +108,7 @@ QJsonObject ChatResearch::adoptInitial(const InitialRecords& records)
     }
     QList<ChatEvidence> units;
     for (const Commentary& unit : records.linked) {
-        if (pageIDs.contains(unit.id) || (m_context.checkedOnly && !isChecked(unit.status)))
+        if (pageIDs.contains(unit.id) || (m_context.checkedOnly && !unit.isChecked()))
             continue;
         units.append(ChatEvidence::commentary(unit, open.id, 0, std::nullopt));
     }

@@ -10,13 +10,9 @@
 
 #include <cstdlib>
 
-namespace {
-
-[[noreturn]] void refuse(const QString& message) { throw StudyChatError::invalidArguments(message); }
-
-} // namespace
-
 namespace ChatToolArguments {
+
+void refuse(const QString& message) { throw StudyChatError::invalidArguments(message); }
 
 QJsonObject object(const QString& arguments)
 {

@@ -18,6 +18,9 @@ inline constexpr qsizetype stringLimit = 500; // characters
 inline constexpr qint64 integerLimit = 1000000; // magnitudes stay below it
 inline constexpr qint64 areaWidth = 2;
 
+// Throws StudyChatError::invalidArguments with the message for the model.
+[[noreturn]] void refuse(const QString& message);
+
 // The text as the JSON object it must be. JsonReadError when it is not JSON.
 QJsonObject object(const QString& arguments);
 

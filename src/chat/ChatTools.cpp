@@ -22,13 +22,6 @@ const QString resultNote = QStringLiteral(
     "Results are bounded excerpts. Empty results do not prove a passage is absent. Use nextOffset with read_page for "
     "longer commentary pages; area filters depend on available links.");
 
-[[noreturn]] void refuse(const QString& message) { throw StudyChatError::invalidArguments(message); }
-
-bool isChecked(const QString& status)
-{
-    return status == QLatin1String("reviewed") || status == QLatin1String("source-checked");
-}
-
 } // namespace
 
 struct ChatResearch::Found {
@@ -59,7 +52,7 @@ QCoro::Task<QString> ChatResearch::execute(QString name, QString arguments)
         const Found found = co_await std::move(reading);
         co_return shaped(found, false);
     }
-    refuse(QStringLiteral("Unknown read-only library tool."));
+    ChatToolArguments::refuse(QStringLiteral("Unknown read-only library tool."));
 }
 
 QCoro::Task<void> ChatResearch::checkSource(QString sourceID)
@@ -69,7 +62,7 @@ QCoro::Task<void> ChatResearch::checkSource(QString sourceID)
     const bool known = sourceID != QLatin1String("dictionary")
         && std::any_of(sources.cbegin(), sources.cend(), [&](const BookSource& s) { return s.id == sourceID; });
     if (!known)
-        refuse(QStringLiteral("Unknown source_id."));
+        ChatToolArguments::refuse(QStringLiteral("Unknown source_id."));
 }
 
 QCoro::Task<ChatResearch::Found> ChatResearch::searchLibrary(QJsonObject arguments)
@@ -137,7 +130,7 @@ QCoro::Task<ChatResearch::Found> ChatResearch::readArea(QJsonObject arguments)
     QCoro::Task<std::optional<Passage>> loadingPassage = await(m_library->passage(area.passageID));
     const std::optional<Passage> centre = co_await std::move(loadingPassage);
     if (!centre)
-        refuse(ChatToolArguments::unknownArea());
+        ChatToolArguments::refuse(ChatToolArguments::unknownArea());
 
     QCoro::Task<QList<Passage>> loadingArea = await(m_library->chatPassages(
         QString(), std::nullopt, centre->position - area.before, centre->position + area.after, std::nullopt, std::nullopt, areaLimit));
@@ -150,7 +143,7 @@ QCoro::Task<ChatResearch::Found> ChatResearch::readArea(QJsonObject arguments)
         QCoro::Task<QList<Commentary>> loadingUnits = await(m_library->commentaries(passage.id));
         const QList<Commentary> units = co_await std::move(loadingUnits);
         for (const Commentary& unit : units) {
-            if (!m_context.checkedOnly || isChecked(unit.status))
+            if (!m_context.checkedOnly || unit.isChecked())
                 found.items.append(ChatEvidence::commentary(unit, passage.id, 0, std::nullopt));
         }
     }

@@ -39,6 +39,11 @@ QString Commentary::displayText() const
     return text;
 }
 
+bool Commentary::isChecked() const
+{
+    return status == QLatin1String("source-checked") || status == QLatin1String("reviewed");
+}
+
 QString Commentary::relationship() const
 {
     if (isBookPage && !sourceExcerpt.isEmpty())

@@ -67,6 +67,8 @@ struct Commentary {
     bool isBookPage = false;
 
     bool operator==(const Commentary&) const = default;
+    // Source-checked or reviewed: a link a reader who asks for checked links only sees.
+    bool isChecked() const;
     QString citation() const;
     QString displayText() const;
     // English label of the link; shown through the interface-text lookup.

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int padding = 16;
+constexpr int buttonPadding = 16;
 constexpr int spacing = 10;
 constexpr qreal evidenceSize = 19;
 
@@ -36,7 +36,7 @@ LinkInfoPopup::LinkInfoPopup(const Commentary& item, const std::optional<QUrl>& 
     setFrameShape(QFrame::StyledPanel);
     setFixedWidth(popupWidth);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setContentsMargins(buttonPadding, buttonPadding, buttonPadding, buttonPadding);
     layout->setSpacing(spacing);
 
     QLabel* relationship = wrapped(L(item.relationship()), TextStyle::headline, false, this);

@@ -19,8 +19,7 @@ QString label(const Commentary& unit)
 
 QString symbol(const Commentary& unit)
 {
-    const bool checked = unit.status == QLatin1String("source-checked") || unit.status == QLatin1String("reviewed");
-    return checked ? QStringLiteral("checkmark.seal") : QStringLiteral("info.circle");
+    return unit.isChecked() ? QStringLiteral("checkmark.seal") : QStringLiteral("info.circle");
 }
 
 bool showsMatch(const Commentary& unit)

@@ -33,7 +33,7 @@ namespace {
 
 constexpr qreal inset = 8;
 constexpr qreal dragThreshold = 10;
-constexpr qreal cornerRadius = 12;
+constexpr qreal boxCornerRadius = 12;
 const QString xKey = QStringLiteral("noteBoxX");
 const QString yKey = QStringLiteral("noteBoxY");
 
@@ -405,7 +405,7 @@ void NoteBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), boxCornerRadius, boxCornerRadius);
     painter.fillPath(shape, palette().color(QPalette::Window));
     painter.setPen(QPen(separatorColour(palette()), 1));
     painter.drawPath(shape);

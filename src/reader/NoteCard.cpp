@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int padding = 8;
-constexpr qreal cornerRadius = 8;
+constexpr int cardPadding = 8;
+constexpr qreal cardCornerRadius = 8;
 constexpr qreal fillOpacity = 0.14;
 constexpr int barWidth = 2;
 constexpr int barInset = 6;
@@ -36,7 +36,7 @@ NoteCard::NoteCard(const AnnotationMark& note, bool showQuote, const QString& fo
     setSizePolicy(policy);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     layout->setSpacing(4);
     if (showQuote) {
         auto* quote = new ArabicLabel(boundedText(note.quote, shownQuoteCharacters, 4 * shownQuoteCharacters), 17,
@@ -66,7 +66,7 @@ void NoteCard::paintEvent(QPaintEvent*)
     QColor fill = colour;
     fill.setAlphaF(fillOpacity);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    shape.addRoundedRect(QRectF(rect()), cardCornerRadius, cardCornerRadius);
     painter.fillPath(shape, fill);
     const int x = isRightToLeft() ? 0 : width() - barWidth;
     painter.fillRect(QRect(x, barInset, barWidth, std::max(0, height() - 2 * barInset)), colour);

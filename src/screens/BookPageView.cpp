@@ -26,7 +26,7 @@ namespace {
 constexpr int columnWidth = 760;
 constexpr int pagePadding = 24;
 
-QLabel* wrappedLabel(const QString& text, QWidget* parent)
+QLabel* wrappedTextLabel(const QString& text, QWidget* parent)
 {
     QLabel* label = plainTextLabel(text, parent);
     label->setWordWrap(true);
@@ -242,14 +242,14 @@ void BookPageView::showPassages()
     clearLayout(m_links->layout());
     auto* layout = static_cast<QVBoxLayout*>(m_links->layout());
     if (m_passages.isEmpty()) {
-        QLabel* caption = wrappedLabel(L(QStringLiteral("Book page · no synchronized link")), m_links);
+        QLabel* caption = wrappedTextLabel(L(QStringLiteral("Book page · no synchronized link")), m_links);
         caption->setObjectName(QStringLiteral("noLinkCaption"));
         TextStyles::apply(caption, TextStyle::caption, true);
         layout->addWidget(withMargins(caption, QMargins(pagePadding, pagePadding, pagePadding, pagePadding), m_links));
         return;
     }
     layout->addWidget(horizontalDivider(m_links));
-    QLabel* heading = wrappedLabel(L(QStringLiteral("Linked Matn Passages")), m_links);
+    QLabel* heading = wrappedTextLabel(L(QStringLiteral("Linked Matn Passages")), m_links);
     heading->setObjectName(QStringLiteral("linkedHeading"));
     TextStyles::apply(heading, TextStyle::headline);
     layout->addWidget(withMargins(heading, QMargins(pagePadding, 20, pagePadding, 4), m_links));

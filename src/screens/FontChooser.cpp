@@ -22,7 +22,7 @@ namespace {
 
 constexpr int samplePixels = 20;
 constexpr int checkSize = 16;
-constexpr int padding = 8;
+constexpr int chooserPadding = 8;
 
 // Name at the leading edge; the sample and a checkmark at the trailing edge.
 // The checkmark is painted only for the font in use, but its place is kept in
@@ -42,7 +42,7 @@ public:
 
         const QString name = index.data(Qt::DisplayRole).toString();
         const bool rightToLeft = option.direction == Qt::RightToLeft;
-        const QRect area = option.rect.adjusted(padding, 0, -padding, 0);
+        const QRect area = option.rect.adjusted(chooserPadding, 0, -chooserPadding, 0);
         const QPalette::ColorRole textRole =
             option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
         painter->save();
@@ -62,21 +62,21 @@ public:
 
         QRect rest = area;
         if (rightToLeft)
-            rest.setLeft(check.right() + padding);
+            rest.setLeft(check.right() + chooserPadding);
         else
-            rest.setRight(check.left() - padding);
+            rest.setRight(check.left() - chooserPadding);
 
         QFont sampleFont(name);
         sampleFont.setPixelSize(samplePixels);
         const FontSample shown = fontRowSample(sampleFont, SorvikEdition::current().bookTitle,
-                                               option.fontMetrics.horizontalAdvance(name), rest.width(), padding);
+                                               option.fontMetrics.horizontalAdvance(name), rest.width(), chooserPadding);
         const QRect sampleRect = QStyle::alignedRect(option.direction, Qt::AlignTrailing | Qt::AlignVCenter,
                                                      QSize(shown.width, rest.height()), rest);
         QRect nameRect = rest;
         if (rightToLeft)
-            nameRect.setLeft(sampleRect.right() + padding);
+            nameRect.setLeft(sampleRect.right() + chooserPadding);
         else
-            nameRect.setRight(sampleRect.left() - padding);
+            nameRect.setRight(sampleRect.left() - chooserPadding);
 
         painter->setFont(option.font);
         painter->drawText(nameRect, Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -93,7 +93,7 @@ public:
         QFont sampleFont(index.data(Qt::DisplayRole).toString());
         sampleFont.setPixelSize(samplePixels);
         const int height = std::max({QFontMetrics(sampleFont).height(), option.fontMetrics.height(), checkSize});
-        return QSize(200, height + padding);
+        return QSize(200, height + chooserPadding);
     }
 };
 

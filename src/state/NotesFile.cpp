@@ -95,7 +95,7 @@ qint64 singleInteger(sqlite3* db, const char* sql)
 qint64 milliseconds(const QDateTime& time) { return time.toMSecsSinceEpoch(); }
 QDateTime fromMilliseconds(qint64 value) { return QDateTime::fromMSecsSinceEpoch(value, Qt::UTC); }
 
-QString uuidText(const QUuid& uuid) { return uuid.toString(QUuid::WithoutBraces); }
+QString storedUuid(const QUuid& uuid) { return uuid.toString(QUuid::WithoutBraces); }
 
 } // namespace
 
@@ -205,27 +205,27 @@ void NotesFile::insert(const Annotation& a)
     Statement(m_db,
               "INSERT INTO annotations (uuid,kind,target_kind,target_id,passage_id,start,length,quote,text,created,"
               "modified,source_id,volume,page) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-              {uuidText(a.uuid), a.kind, a.targetKind, a.targetID, a.passageID, a.start, a.length, a.quote, a.text,
+              {storedUuid(a.uuid), a.kind, a.targetKind, a.targetID, a.passageID, a.start, a.length, a.quote, a.text,
                milliseconds(a.created), milliseconds(a.modified), a.sourceID, a.volume, a.page})
         .step();
 }
 
 void NotesFile::remove(const QUuid& uuid)
 {
-    Statement(m_db, "DELETE FROM annotations WHERE uuid=?", {uuidText(uuid)}).step();
+    Statement(m_db, "DELETE FROM annotations WHERE uuid=?", {storedUuid(uuid)}).step();
 }
 
 void NotesFile::updateText(const QUuid& uuid, const QString& text, const QDateTime& modified)
 {
     Statement(m_db, "UPDATE annotations SET text=?,modified=? WHERE uuid=?",
-              {text, milliseconds(modified), uuidText(uuid)})
+              {text, milliseconds(modified), storedUuid(uuid)})
         .step();
 }
 
 void NotesFile::updatePlace(const QUuid& uuid, qint64 targetID, qint64 passageID, const TextPlace& place)
 {
     Statement(m_db, "UPDATE annotations SET target_id=?,passage_id=?,source_id=?,volume=?,page=? WHERE uuid=?",
-              {targetID, passageID, place.sourceID, place.volume, place.page, uuidText(uuid)})
+              {targetID, passageID, place.sourceID, place.volume, place.page, storedUuid(uuid)})
         .step();
 }
 

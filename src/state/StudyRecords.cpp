@@ -52,7 +52,7 @@ std::optional<QUuid> uuidOf(const QJsonValue& value)
     return uuid;
 }
 
-QString uuidText(const QUuid& uuid) { return uuid.toString(QUuid::WithoutBraces).toUpper(); }
+QString recordUuid(const QUuid& uuid) { return uuid.toString(QUuid::WithoutBraces).toUpper(); }
 
 } // namespace
 
@@ -90,7 +90,7 @@ std::optional<RecentSearch> RecentSearch::fromJson(const QJsonObject& object)
 QJsonObject ReadingSession::toJson() const
 {
     return QJsonObject{
-        {QStringLiteral("id"), uuidText(id)},
+        {QStringLiteral("id"), recordUuid(id)},
         {QStringLiteral("started"), referenceSeconds(started)},
         {QStringLiteral("updated"), referenceSeconds(updated)},
         {QStringLiteral("firstPassageID"), firstPassageID},

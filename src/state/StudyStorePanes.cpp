@@ -12,11 +12,6 @@ namespace {
 
 const QString matnPane = QStringLiteral("matn");
 
-bool isChecked(const Commentary& unit)
-{
-    return unit.status == QLatin1String("source-checked") || unit.status == QLatin1String("reviewed");
-}
-
 QString printedPlace(const Commentary& unit) { return QString::number(unit.volume) + u':' + QString::number(unit.page); }
 
 } // namespace
@@ -28,7 +23,7 @@ QList<Commentary> StudyStore::visibleCommentaries(const QString& pane) const
     const bool showUnreviewed = m_preferences->configuration().showUnreviewedLinks;
     QList<Commentary> units;
     for (const Commentary& unit : m_commentaries) {
-        if (unit.sourceID == pane && (showUnreviewed || isChecked(unit)))
+        if (unit.sourceID == pane && (showUnreviewed || unit.isChecked()))
             units.append(unit);
     }
     return units;

@@ -16,7 +16,7 @@
 
 namespace {
 // Room for the focus frame of a link around its text.
-constexpr int padding = 2;
+constexpr int captionPadding = 2;
 } // namespace
 
 ReferenceCaption::ReferenceCaption(const QString& title, const QString& citation, const std::optional<QUrl>& url,
@@ -50,11 +50,11 @@ QString ReferenceCaption::shownText() const
     return m_shown->second;
 }
 
-QRect ReferenceCaption::textRect() const { return rect().adjusted(padding, padding, -padding, -padding); }
+QRect ReferenceCaption::textRect() const { return rect().adjusted(captionPadding, captionPadding, -captionPadding, -captionPadding); }
 
 QSize ReferenceCaption::sizeFor(const QString& text) const
 {
-    return {fontMetrics().horizontalAdvance(text) + 2 * padding, fontMetrics().height() + 2 * padding};
+    return {fontMetrics().horizontalAdvance(text) + 2 * captionPadding, fontMetrics().height() + 2 * captionPadding};
 }
 
 void ReferenceCaption::measure()

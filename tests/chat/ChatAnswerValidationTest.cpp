@@ -113,22 +113,22 @@ INSTANTIATE_TEST_SUITE_P(
                        "Paragraph 1 is empty or has 9 citations; expected 1\u20138."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-ChatAnswer answer(const QString& id, const QString& quote) { return {false, {{QStringLiteral("نص"), {{id, quote}}}}, {}}; }
+ChatAnswer quotingAnswer(const QString& id, const QString& quote) { return {false, {{QStringLiteral("نص"), {{id, quote}}}}, {}}; }
 
 TEST(ChatAnswer, AQuoteMustBeTheEvidenceWordingUpToWhitespace)
 {
-    EXPECT_EQ(diagnostic(answer(QStringLiteral("matn-9"), QStringLiteral(" قالَ الشيخُ ثم\tسكت\n"))), "valid");
-    EXPECT_EQ(diagnostic(answer(QStringLiteral("matn-9"), QStringLiteral("قال الشيخ"))),
+    EXPECT_EQ(diagnostic(quotingAnswer(QStringLiteral("matn-9"), QStringLiteral(" قالَ الشيخُ ثم\tسكت\n"))), "valid");
+    EXPECT_EQ(diagnostic(quotingAnswer(QStringLiteral("matn-9"), QStringLiteral("قال الشيخ"))),
               "Paragraph 1, citation 1: quotation does not match matn-9. Match after Arabic search normalization: true.");
-    EXPECT_EQ(diagnostic(answer(QStringLiteral("matn-9"), QStringLiteral("قال المصنف"))),
+    EXPECT_EQ(diagnostic(quotingAnswer(QStringLiteral("matn-9"), QStringLiteral("قال المصنف"))),
               "Paragraph 1, citation 1: quotation does not match matn-9. Match after Arabic search normalization: false.");
     // Found, but shorter than a quotation can be.
-    EXPECT_EQ(diagnostic(answer(QStringLiteral("matn-10"), QStringLiteral("وي"))),
+    EXPECT_EQ(diagnostic(quotingAnswer(QStringLiteral("matn-10"), QStringLiteral("وي"))),
               "Paragraph 1, citation 1: quotation does not match matn-10. Match after Arabic search normalization: true.");
     // A letter without the vowel sign it carries in the text is not that letter.
-    EXPECT_EQ(diagnostic(answer(QStringLiteral("matn-9"), QStringLiteral("قال"))),
+    EXPECT_EQ(diagnostic(quotingAnswer(QStringLiteral("matn-9"), QStringLiteral("قال"))),
               "Paragraph 1, citation 1: quotation does not match matn-9. Match after Arabic search normalization: true.");
-    EXPECT_EQ(diagnostic(answer(QStringLiteral("matn-11"), QStringLiteral("قال"))),
+    EXPECT_EQ(diagnostic(quotingAnswer(QStringLiteral("matn-11"), QStringLiteral("قال"))),
               "Paragraph 1, citation 1: unknown evidence id 'matn-11'.");
 }
 

@@ -75,10 +75,10 @@ void PrintTo(const ChunkCase& c, std::ostream* out) { *out << c.name; }
 class CommentaryChunk : public ::testing::TestWithParam<ChunkCase> {};
 
 // Offsets and lengths are characters: a voweled letter is one.
-const QString voweled = QStringLiteral("بِ");
-const QString longText = voweled.repeated(7000);
-const QString matchAt1200 = voweled.repeated(1200) + QStringLiteral("الْمَاءُ المطلق") + voweled.repeated(100);
-const QString matchAt300 = voweled.repeated(300) + QStringLiteral("الماء") + voweled.repeated(100);
+const QString voweledBi = QStringLiteral("بِ");
+const QString longText = voweledBi.repeated(7000);
+const QString matchAt1200 = voweledBi.repeated(1200) + QStringLiteral("الْمَاءُ المطلق") + voweledBi.repeated(100);
+const QString matchAt300 = voweledBi.repeated(300) + QStringLiteral("الماء") + voweledBi.repeated(100);
 
 TEST_P(CommentaryChunk, StartsWhereAskedOrBeforeTheMatchAndSaysWhereToGoOn)
 {
@@ -86,7 +86,7 @@ TEST_P(CommentaryChunk, StartsWhereAskedOrBeforeTheMatchAndSaysWhereToGoOn)
     const ChatEvidence e = ChatEvidence::commentary(c.unit, c.passageID, c.offset, c.query);
     EXPECT_EQ(e.id, c.id);
     EXPECT_EQ(e.offset, c.start);
-    EXPECT_EQ(e.text.size(), c.length * voweled.size());
+    EXPECT_EQ(e.text.size(), c.length * voweledBi.size());
     EXPECT_EQ(e.nextOffset, c.nextOffset);
     EXPECT_EQ(e.unitID, 77);
     EXPECT_EQ(e.passageID, c.passageID);
@@ -111,10 +111,10 @@ TEST(ChatEvidence, AQueryMatchStartsTheChunk500CharactersBeforeIt)
     // The text carries vowel signs the query lacks.
     const ChatEvidence far = ChatEvidence::commentary(unit(matchAt1200), std::nullopt, 0, QStringLiteral("الماء المطلق"));
     EXPECT_EQ(far.offset, 700);
-    EXPECT_TRUE(far.text.startsWith(voweled.repeated(500) + QStringLiteral("الْمَاءُ")));
+    EXPECT_TRUE(far.text.startsWith(voweledBi.repeated(500) + QStringLiteral("الْمَاءُ")));
     EXPECT_EQ(far.nextOffset, std::nullopt);
     // Only the marks are ignored: a query in another letter case is not there.
-    const QString latin = voweled.repeated(1200) + QStringLiteral("Imam Malik") + voweled.repeated(100);
+    const QString latin = voweledBi.repeated(1200) + QStringLiteral("Imam Malik") + voweledBi.repeated(100);
     EXPECT_EQ(ChatEvidence::commentary(unit(latin), std::nullopt, 40, QStringLiteral("imam malik")).offset, 40);
     EXPECT_EQ(ChatEvidence::commentary(unit(latin), std::nullopt, 40, QStringLiteral("Imam Malik")).offset, 700);
 }

@@ -25,7 +25,7 @@ const QString alef = QStringLiteral("ا");
 const QString beh = QStringLiteral("ب");
 const QString comma = QStringLiteral("،");
 // A letter with a vowel sign: one character, two UTF-16 units.
-const QString voweled = QStringLiteral("بَ");
+const QString voweledBa = QStringLiteral("بَ");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Quotations,
@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                       repeated(alef, 178) + comma + repeated(beh, 10),
                       {repeated(alef, 178) + comma + repeated(beh, 10)}},
         QuotationCase{"voweledLettersCountAsOneCharacterEach",
-                      repeated(voweled, 179) + comma + repeated(beh, 10),
-                      {repeated(voweled, 179) + comma, repeated(beh, 10)}},
+                      repeated(voweledBa, 179) + comma + repeated(beh, 10),
+                      {repeated(voweledBa, 179) + comma, repeated(beh, 10)}},
         QuotationCase{"noBreakRunsToTheEnd", repeated(alef, 400), {repeated(alef, 400)}},
         QuotationCase{"whitespaceFrom320thCharacterEnds",
                       repeated(alef, 329) + QStringLiteral(" ") + repeated(beh, 70),

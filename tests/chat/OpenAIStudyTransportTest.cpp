@@ -21,8 +21,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString consentKey = Consents::key(Consent::studyChat);
-const QString apiKey = QStringLiteral("sk-chat-77c1");
+const QString transportConsentKey = Consents::key(Consent::studyChat);
+const QString transportAPIKey = QStringLiteral("sk-chat-77c1");
 using Kind = ChatConnectionError::Kind;
 
 class OpenAIStudyTransportTest : public ::testing::Test {
@@ -31,14 +31,14 @@ protected:
     {
         SORVIK_USE_PRIVATE_SESSION();
         m_entered = true;
-        Defaults::standard().setValue(consentKey, true);
-        ASSERT_TRUE(awaitTask(APIKeyStore::save(apiKey)));
+        Defaults::standard().setValue(transportConsentKey, true);
+        ASSERT_TRUE(awaitTask(APIKeyStore::save(transportAPIKey)));
     }
 
     void TearDown() override
     {
         if (m_entered)
-            Defaults::standard().remove(consentKey);
+            Defaults::standard().remove(transportConsentKey);
     }
 
     QByteArray respond(const QByteArray& body, std::chrono::milliseconds timeout = OpenAIStudyTransport::defaultTimeout)
@@ -82,7 +82,7 @@ TEST_F(OpenAIStudyTransportTest, PostsTheBodyWithTheKeyAndReturnsTheReplyByteFor
     EXPECT_EQ(request.method, QStringLiteral("POST"));
     EXPECT_EQ(request.path, AIServiceStandIn::responsesPath);
     EXPECT_EQ(request.body, body);
-    EXPECT_EQ(request.header("Authorization"), "Bearer " + apiKey.toUtf8());
+    EXPECT_EQ(request.header("Authorization"), "Bearer " + transportAPIKey.toUtf8());
     EXPECT_EQ(request.header("Content-Type"), QByteArrayLiteral("application/json"));
 }
 
@@ -114,18 +114,18 @@ TEST_F(OpenAIStudyTransportTest, FollowsNoRedirect)
 
 TEST_F(OpenAIStudyTransportTest, SendsNothingWithoutConsentKeyOrWhenAlreadyStopped)
 {
-    Defaults::standard().setValue(consentKey, false);
+    Defaults::standard().setValue(transportConsentKey, false);
     ASSERT_TRUE(awaitTask(APIKeyStore::save(QString())));
     EXPECT_EQ(outcome(), text(Kind::consent)) << "consent is asked before the key";
-    Defaults::standard().remove(consentKey);
+    Defaults::standard().remove(transportConsentKey);
     EXPECT_EQ(outcome(), text(Kind::consent));
-    Defaults::standard().setValue(consentKey, QStringLiteral("true"));
+    Defaults::standard().setValue(transportConsentKey, QStringLiteral("true"));
     EXPECT_EQ(outcome(), text(Kind::consent)) << "only a stored yes counts";
 
-    Defaults::standard().setValue(consentKey, true);
+    Defaults::standard().setValue(transportConsentKey, true);
     EXPECT_EQ(outcome(), text(Kind::missingKey));
 
-    ASSERT_TRUE(awaitTask(APIKeyStore::save(apiKey)));
+    ASSERT_TRUE(awaitTask(APIKeyStore::save(transportAPIKey)));
     stop->stop();
     EXPECT_EQ(outcome(), "cancelled");
     EXPECT_TRUE(service.requests().isEmpty());
@@ -135,7 +135,7 @@ TEST_F(OpenAIStudyTransportTest, ReadsConsentAgainOnEveryCall)
 {
     service.enqueue(AIServiceStandIn::responsesPath, AIServiceStandIn::json({}));
     EXPECT_EQ(outcome(), "none");
-    Defaults::standard().setValue(consentKey, false);
+    Defaults::standard().setValue(transportConsentKey, false);
     EXPECT_EQ(outcome(), text(Kind::consent));
     EXPECT_EQ(service.requests().size(), 1);
 }
@@ -176,7 +176,7 @@ TEST_F(OpenAIStudyTransportTest, AFloodingReplyIsStoppedAtTheCapWithLittleMemory
         FloodServer flood(framing);
         qputenv(OpenAIService::addressVariable, flood.address().toString().toUtf8());
         expectFloodStopped(
-            flood, OpenAIService::maximumReplyBytes, [&] { EXPECT_EQ(outcome(), text(Kind::service)); }, apiKey);
+            flood, OpenAIService::maximumReplyBytes, [&] { EXPECT_EQ(outcome(), text(Kind::service)); }, transportAPIKey);
     }
 }
 

@@ -28,10 +28,10 @@ using namespace ResponsesReplies;
 
 namespace {
 
-const QString consentKey = Consents::key(Consent::studyChat);
-const QString apiKey = QStringLiteral("sk-loop-31d0");
+const QString clientConsentKey = Consents::key(Consent::studyChat);
+const QString clientAPIKey = QStringLiteral("sk-loop-31d0");
 const QString question = QStringLiteral("ما حكم الماء المطلق؟");
-const QString responses = AIServiceStandIn::responsesPath;
+const QString clientResponses = AIServiceStandIn::responsesPath;
 
 TEST(StudyChatClientRequest, ToolsAreStrictObjectsWithSortedRequiredKeys)
 {
@@ -157,9 +157,9 @@ const QString badIndexMessage = QStringLiteral(
 const LoopCase loopCases[] = {
     {"toolRoundCitesFromTheSchema",
      [](AIServiceStandIn& s, QuestionRun&) {
-         s.enqueue(responses, reply({functionCall(QStringLiteral("read_page"), QStringLiteral("call_1"),
+         s.enqueue(clientResponses, reply({functionCall(QStringLiteral("read_page"), QStringLiteral("call_1"),
                                                   QStringLiteral("{\"source_id\":\"lumask\",\"volume\":3,\"page\":40,\"offset\":0}"))}));
-         s.enqueue(responses, answerFromSchema(QStringLiteral("unit-200-page-0")));
+         s.enqueue(clientResponses, answerFromSchema(QStringLiteral("unit-200-page-0")));
      },
      "answer", 2,
      [](const AIServiceStandIn& s, const QuestionRun& run) {
@@ -202,36 +202,36 @@ const LoopCase loopCases[] = {
     {"questionOf4000Characters",
      [](AIServiceStandIn& s, QuestionRun& run) {
          run.question = QStringLiteral("سَ").repeated(4000);
-         s.enqueue(responses, insufficient());
+         s.enqueue(clientResponses, insufficient());
      },
      "answer", 1},
-    {"bodyNotJson", [](AIServiceStandIn& s, QuestionRun&) { s.enqueue(responses, AIServiceStandIn::Reply{200, "{\"output\": [", {}}); }, "json", 1},
-    {"topLevelArray", [](AIServiceStandIn& s, QuestionRun&) { s.enqueue(responses, AIServiceStandIn::Reply{200, "[]", {}}); }, unexpected, 1},
+    {"bodyNotJson", [](AIServiceStandIn& s, QuestionRun&) { s.enqueue(clientResponses, AIServiceStandIn::Reply{200, "{\"output\": [", {}}); }, "json", 1},
+    {"topLevelArray", [](AIServiceStandIn& s, QuestionRun&) { s.enqueue(clientResponses, AIServiceStandIn::Reply{200, "[]", {}}); }, unexpected, 1},
     {"outputNotAnArray",
      [](AIServiceStandIn& s, QuestionRun&) {
-         s.enqueue(responses, AIServiceStandIn::json({{QStringLiteral("status"), QStringLiteral("completed")}, {QStringLiteral("output"), 3}}));
+         s.enqueue(clientResponses, AIServiceStandIn::json({{QStringLiteral("status"), QStringLiteral("completed")}, {QStringLiteral("output"), 3}}));
      },
      unexpected, 1},
     {"callWithoutCallId",
      [](AIServiceStandIn& s, QuestionRun&) {
          QJsonObject call = functionCall(QStringLiteral("list_chapters"), QStringLiteral("c"), QStringLiteral("{}"));
          call.remove(QStringLiteral("call_id"));
-         s.enqueue(responses, reply({call}));
+         s.enqueue(clientResponses, reply({call}));
      },
      unexpected, 1},
     {"incompleteWithText",
      [](AIServiceStandIn& s, QuestionRun&) {
-         s.enqueue(responses, reply({message({QStringLiteral("{\"insufficientEvidence\":true,\"blocks\":[]}")})}, QStringLiteral("incomplete")));
+         s.enqueue(clientResponses, reply({message({QStringLiteral("{\"insufficientEvidence\":true,\"blocks\":[]}")})}, QStringLiteral("incomplete")));
      },
      unfinished, 1},
-    {"refusal", [](AIServiceStandIn& s, QuestionRun&) { s.enqueue(responses, reply({refusal(QStringLiteral("No."))})); }, unfinished, 1},
+    {"refusal", [](AIServiceStandIn& s, QuestionRun&) { s.enqueue(clientResponses, reply({refusal(QStringLiteral("No."))})); }, unfinished, 1},
     {"unknownToolAndHostileArgumentsGoBackToTheModel",
      [](AIServiceStandIn& s, QuestionRun&) {
-         s.enqueue(responses, reply({functionCall(QStringLiteral("drop_units"), QStringLiteral("a"), QStringLiteral("{}")),
+         s.enqueue(clientResponses, reply({functionCall(QStringLiteral("drop_units"), QStringLiteral("a"), QStringLiteral("{}")),
                                      functionCall(QStringLiteral("search_library"), QStringLiteral("b"),
                                                   QStringLiteral("{\"query\":\"'); DROP TABLE units;--\",\"scope\":\"both\",\"source_id\":\"units\"}")),
                                      functionCall(QStringLiteral("read_page"), QStringLiteral("c"), QStringLiteral("{\"source_id\":"))}));
-         s.enqueue(responses, insufficient());
+         s.enqueue(clientResponses, insufficient());
      },
      "answer", 2,
      [](const AIServiceStandIn& s, const QuestionRun&) {
@@ -241,24 +241,24 @@ const LoopCase loopCases[] = {
          EXPECT_EQ(second[5][QStringLiteral("output")].toString(), QStringLiteral("{\"error\":\"Unknown source_id.\"}"));
          EXPECT_TRUE(second[6][QStringLiteral("output")].toString().startsWith(QStringLiteral("{\"error\":\"")));
      }},
-    {"nineteenCallsRunNone", [](AIServiceStandIn& s, QuestionRun&) { s.enqueue(responses, calls(19)); }, limit, 1,
+    {"nineteenCallsRunNone", [](AIServiceStandIn& s, QuestionRun&) { s.enqueue(clientResponses, calls(19)); }, limit, 1,
      [](const AIServiceStandIn&, const QuestionRun& run) { EXPECT_TRUE(run.activities.isEmpty()); }},
     {"fourteenThenFive",
      [](AIServiceStandIn& s, QuestionRun&) {
-         s.enqueue(responses, calls(14));
-         s.enqueue(responses, calls(5));
+         s.enqueue(clientResponses, calls(14));
+         s.enqueue(clientResponses, calls(5));
      },
      limit, 2, [](const AIServiceStandIn&, const QuestionRun& run) { EXPECT_EQ(run.activities.size(), 14); }},
     {"endlessCallsStopAtNineRequests",
      [](AIServiceStandIn& s, QuestionRun&) {
          for (int i = 0; i < 12; ++i)
-             s.enqueue(responses, calls(1));
+             s.enqueue(clientResponses, calls(1));
      },
      limit, 9, [](const AIServiceStandIn&, const QuestionRun& run) { EXPECT_EQ(run.activities.size(), 9); }},
     {"badIndexThenGood",
      [](AIServiceStandIn& s, QuestionRun&) {
-         s.enqueue(responses, answer({{QStringLiteral("matn-11"), 99}}));
-         s.enqueue(responses, answer({{QStringLiteral("matn-11"), 0}}));
+         s.enqueue(clientResponses, answer({{QStringLiteral("matn-11"), 99}}));
+         s.enqueue(clientResponses, answer({{QStringLiteral("matn-11"), 0}}));
      },
      "answer", 2,
      [](const AIServiceStandIn& s, const QuestionRun& run) {
@@ -275,8 +275,8 @@ const LoopCase loopCases[] = {
      [](AIServiceStandIn& s, QuestionRun&) {
          const QString draft = QStringLiteral("{\"insufficientEvidence\":false,\"blocks\":[{\"text\":\"t\",\"citations\":"
                                               "[{\"evidenceID\":\"matn-11\",\"quoteIndex\":1e20}]}]}");
-         s.enqueue(responses, reply({message({draft})}));
-         s.enqueue(responses, answer({{QStringLiteral("matn-11"), 0}}));
+         s.enqueue(clientResponses, reply({message({draft})}));
+         s.enqueue(clientResponses, answer({{QStringLiteral("matn-11"), 0}}));
      },
      "answer", 2,
      [](const AIServiceStandIn& s, const QuestionRun& run) {
@@ -288,43 +288,43 @@ const LoopCase loopCases[] = {
      }},
     {"twiceBad",
      [](AIServiceStandIn& s, QuestionRun&) {
-         s.enqueue(responses, answer({{QStringLiteral("matn-11"), 99}}));
-         s.enqueue(responses, answer({{QStringLiteral("matn"), 0}}));
+         s.enqueue(clientResponses, answer({{QStringLiteral("matn-11"), 99}}));
+         s.enqueue(clientResponses, answer({{QStringLiteral("matn"), 0}}));
      },
      unverified, 2},
     {"badAfterTheEighthFollowUp",
      [](AIServiceStandIn& s, QuestionRun&) {
          for (int i = 0; i < 8; ++i)
-             s.enqueue(responses, calls(1));
-         s.enqueue(responses, answer({{QStringLiteral("matn-11"), 99}}));
+             s.enqueue(clientResponses, calls(1));
+         s.enqueue(clientResponses, answer({{QStringLiteral("matn-11"), 99}}));
      },
      limit, 9},
-    {"rejectedKey", [](AIServiceStandIn& s, QuestionRun&) { s.enqueue(responses, AIServiceStandIn::error(401, QStringLiteral("bad key"))); }, rejected, 1},
-    {"rateLimited", [](AIServiceStandIn& s, QuestionRun&) { s.enqueue(responses, AIServiceStandIn::error(429, QStringLiteral("slow"))); },
+    {"rejectedKey", [](AIServiceStandIn& s, QuestionRun&) { s.enqueue(clientResponses, AIServiceStandIn::error(401, QStringLiteral("bad key"))); }, rejected, 1},
+    {"rateLimited", [](AIServiceStandIn& s, QuestionRun&) { s.enqueue(clientResponses, AIServiceStandIn::error(429, QStringLiteral("slow"))); },
      "OpenAI is rate limited or your API credit is exhausted. Check your account and try again.", 1},
-    {"serverError", [](AIServiceStandIn& s, QuestionRun&) { s.enqueue(responses, AIServiceStandIn::error(500, QStringLiteral("down"))); },
+    {"serverError", [](AIServiceStandIn& s, QuestionRun&) { s.enqueue(clientResponses, AIServiceStandIn::error(500, QStringLiteral("down"))); },
      "The chat service is unavailable. Please try again.", 1},
     {"redirect",
      [](AIServiceStandIn& s, QuestionRun&) {
-         s.enqueue(responses, AIServiceStandIn::Reply{307, {}, {{"Location", s.address().toString().toUtf8() + "/v1/embeddings"}}});
+         s.enqueue(clientResponses, AIServiceStandIn::Reply{307, {}, {{"Location", s.address().toString().toUtf8() + "/v1/embeddings"}}});
      },
      "The chat service is unavailable. Please try again.", 1},
-    {"cutConnection", [](AIServiceStandIn& s, QuestionRun&) { s.enqueue(responses, AIServiceStandIn::cut(AIServiceStandIn::Delivery::cutAfterStatus)); }, "network", 1},
+    {"cutConnection", [](AIServiceStandIn& s, QuestionRun&) { s.enqueue(clientResponses, AIServiceStandIn::cut(AIServiceStandIn::Delivery::cutAfterStatus)); }, "network", 1},
     {"timeOut",
      [](AIServiceStandIn& s, QuestionRun& run) {
          run.timeout = 300ms;
-         s.enqueue(responses, AIServiceStandIn::held());
+         s.enqueue(clientResponses, AIServiceStandIn::held());
      },
      timedOut, 1},
     {"replyOverTheCap",
      [](AIServiceStandIn& s, QuestionRun&) {
-         s.enqueue(responses, AIServiceStandIn::Reply{200, QByteArray(OpenAIService::maximumReplyBytes + 1, ' '), {}});
+         s.enqueue(clientResponses, AIServiceStandIn::Reply{200, QByteArray(OpenAIService::maximumReplyBytes + 1, ' '), {}});
      },
      "The chat service is unavailable. Please try again.", 1},
     {"stopDuringAHeldRequest",
      [](AIServiceStandIn& s, QuestionRun& run) {
          ChatStopToken stop = run.stop;
-         s.enqueue(responses, [stop](const AIServiceStandIn::Request&) {
+         s.enqueue(clientResponses, [stop](const AIServiceStandIn::Request&) {
              QTimer::singleShot(0, stop.get(), &ChatStop::stop);
              return AIServiceStandIn::held();
          });
@@ -333,27 +333,27 @@ const LoopCase loopCases[] = {
     {"stopDuringAToolCall",
      [](AIServiceStandIn& s, QuestionRun& run) {
          run.onActivity = [stop = run.stop](const QString&) { stop->stop(); };
-         s.enqueue(responses, calls(2));
+         s.enqueue(clientResponses, calls(2));
      },
      "cancelled", 1},
     {"stopBeforeTheFirstRequest", [](AIServiceStandIn&, QuestionRun& run) { run.stop->stop(); }, "cancelled", 0},
     {"consentWithdrawnMidLoop",
      [](AIServiceStandIn& s, QuestionRun& run) {
-         run.onActivity = [](const QString&) { Defaults::standard().setValue(consentKey, false); };
-         s.enqueue(responses, calls(1));
+         run.onActivity = [](const QString&) { Defaults::standard().setValue(clientConsentKey, false); };
+         s.enqueue(clientResponses, calls(1));
      },
      "Allow sending chat questions and text excerpts to OpenAI in Settings.", 1},
     {"keyRemovedMidLoop",
      [](AIServiceStandIn& s, QuestionRun& run) {
          run.onActivity = [](const QString&) { EXPECT_TRUE(awaitTask(APIKeyStore::save(QString()))); };
-         s.enqueue(responses, calls(1));
+         s.enqueue(clientResponses, calls(1));
      },
      "Add your OpenAI API key in Settings to use Study Chat.", 1},
     {"fiveEarlierTurnsSendTheLastThree",
      [](AIServiceStandIn& s, QuestionRun& run) {
          for (int n = 1; n <= 5; ++n)
              run.history.append({QStringLiteral("سؤال %1").arg(n), QStringLiteral("Label %1").arg(n), earlierAnswer(n)});
-         s.enqueue(responses, insufficient());
+         s.enqueue(clientResponses, insufficient());
      },
      "answer", 1,
      [](const AIServiceStandIn& s, const QuestionRun&) {
@@ -407,8 +407,8 @@ TEST(StudyChatClientLoop, AnswersOrFailsByNameInEveryCase)
     std::optional<KeptLog> log(std::in_place);
     for (const LoopCase& c : loopCases) {
         SCOPED_TRACE(c.name);
-        Defaults::standard().setValue(consentKey, true);
-        ASSERT_TRUE(awaitTask(APIKeyStore::save(apiKey)));
+        Defaults::standard().setValue(clientConsentKey, true);
+        ASSERT_TRUE(awaitTask(APIKeyStore::save(clientAPIKey)));
         AIServiceStandIn service;
         QuestionRun run;
         c.script(service, run);
@@ -416,13 +416,13 @@ TEST(StudyChatClientLoop, AnswersOrFailsByNameInEveryCase)
         EXPECT_EQ(outcomeOf(client, run), c.outcome);
         EXPECT_EQ(service.requests().size(), c.requests);
         for (const AIServiceStandIn::Request& request : service.requests())
-            EXPECT_EQ(request.path, responses);
+            EXPECT_EQ(request.path, clientResponses);
         if (c.check)
             c.check(service, run);
     }
-    const bool secret = log->showsSecret(apiKey);
+    const bool secret = log->showsSecret(clientAPIKey);
     log.reset();
-    Defaults::standard().remove(consentKey);
+    Defaults::standard().remove(clientConsentKey);
 
     EXPECT_EQ(LibraryRepository::mainThreadUses(), mainThreadUses);
     EXPECT_FALSE(secret);

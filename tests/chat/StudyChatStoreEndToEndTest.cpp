@@ -30,8 +30,8 @@ using namespace ResponsesReplies;
 
 namespace {
 
-const QString consentKey = Consents::key(Consent::studyChat);
-const QString responses = AIServiceStandIn::responsesPath;
+const QString storeConsentKey = Consents::key(Consent::studyChat);
+const QString storeResponses = AIServiceStandIn::responsesPath;
 
 QString jsonReaderMessage(const QByteArray& body)
 {
@@ -43,7 +43,7 @@ QString jsonReaderMessage(const QByteArray& body)
     return {};
 }
 
-const QString apiKey = QStringLiteral("sk-store-7a2e");
+const QString storeAPIKey = QStringLiteral("sk-store-7a2e");
 
 struct EndToEndCase {
     const char* name;
@@ -93,27 +93,27 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
     const QByteArray broken = "{\"output\": [";
     const QList<EndToEndCase> cases = {
         // The reader is told in words of the chat's own; the parser's words go to the log.
-        {"body not JSON", [&](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::Reply{200, broken, {}}); },
+        {"body not JSON", [&](AIServiceStandIn& s) { s.enqueue(storeResponses, AIServiceStandIn::Reply{200, broken, {}}); },
          QStringLiteral("The chat service’s reply could not be read. Please try again.")},
         {"reply over the cap",
          [](AIServiceStandIn& s) {
-             s.enqueue(responses, AIServiceStandIn::Reply{200, QByteArray(OpenAIService::maximumReplyBytes + 1, '['), {}});
+             s.enqueue(storeResponses, AIServiceStandIn::Reply{200, QByteArray(OpenAIService::maximumReplyBytes + 1, '['), {}});
          },
          ChatConnectionError(ChatConnectionError::Kind::service).description()},
-        {"rejected key", [](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::error(401, QStringLiteral("bad key"))); },
+        {"rejected key", [](AIServiceStandIn& s) { s.enqueue(storeResponses, AIServiceStandIn::error(401, QStringLiteral("bad key"))); },
          ChatConnectionError(ChatConnectionError::Kind::rejectedKey).description()},
-        {"rate limited", [](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::error(429, QStringLiteral("slow"))); },
+        {"rate limited", [](AIServiceStandIn& s) { s.enqueue(storeResponses, AIServiceStandIn::error(429, QStringLiteral("slow"))); },
          ChatConnectionError(ChatConnectionError::Kind::rateLimit).description()},
-        {"server error", [](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::error(500, QStringLiteral("down"))); },
+        {"server error", [](AIServiceStandIn& s) { s.enqueue(storeResponses, AIServiceStandIn::error(500, QStringLiteral("down"))); },
          ChatConnectionError(ChatConnectionError::Kind::service).description()},
         {"redirect",
          [](AIServiceStandIn& s) {
-             s.enqueue(responses, AIServiceStandIn::Reply{307, {}, {{"Location", s.address().toString().toUtf8() + "/v1/embeddings"}}});
+             s.enqueue(storeResponses, AIServiceStandIn::Reply{307, {}, {{"Location", s.address().toString().toUtf8() + "/v1/embeddings"}}});
          },
          ChatConnectionError(ChatConnectionError::Kind::service).description()},
-        {"cut connection", [](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::cut(AIServiceStandIn::Delivery::cutAfterStatus)); },
+        {"cut connection", [](AIServiceStandIn& s) { s.enqueue(storeResponses, AIServiceStandIn::cut(AIServiceStandIn::Delivery::cutAfterStatus)); },
          std::nullopt},
-        {"time-out", [](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::held()); },
+        {"time-out", [](AIServiceStandIn& s) { s.enqueue(storeResponses, AIServiceStandIn::held()); },
          QStringLiteral("The chat service did not answer in time. Please try again."), false, false,
          std::chrono::milliseconds(300)},
         // A tool the model made up, or arguments meant to break out of the
@@ -121,8 +121,8 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
         // question goes on and ends answered, the library untouched.
         {"unknown tool",
          [](AIServiceStandIn& s) {
-             s.enqueue(responses, reply({functionCall(QStringLiteral("drop_units"), QStringLiteral("a"), QStringLiteral("{}"))}));
-             s.enqueue(responses, insufficient());
+             s.enqueue(storeResponses, reply({functionCall(QStringLiteral("drop_units"), QStringLiteral("a"), QStringLiteral("{}"))}));
+             s.enqueue(storeResponses, insufficient());
          },
          std::nullopt, false, true, OpenAIStudyTransport::defaultTimeout,
          [](const AIServiceStandIn& s) {
@@ -130,7 +130,7 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
          }},
         {"hostile arguments",
          [](AIServiceStandIn& s) {
-             s.enqueue(responses,
+             s.enqueue(storeResponses,
                        reply({functionCall(QStringLiteral("search_library"), QStringLiteral("b"),
                                            QStringLiteral("{\"query\":\"'); DROP TABLE units;--\",\"scope\":\"both\","
                                                           "\"source_id\":\"units\",\"chapter_id\":null,"
@@ -138,7 +138,7 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
                               functionCall(QStringLiteral("read_area"), QStringLiteral("c"),
                                            QStringLiteral("{\"passage_id\":11,\"before\":99999999,\"after\":-1}")),
                               functionCall(QStringLiteral("read_page"), QStringLiteral("d"), QStringLiteral("{\"source_id\":"))}));
-             s.enqueue(responses, insufficient());
+             s.enqueue(storeResponses, insufficient());
          },
          std::nullopt, false, true, OpenAIStudyTransport::defaultTimeout,
          [](const AIServiceStandIn& s) {
@@ -148,12 +148,12 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
              for (const QString& output : outputs)
                  EXPECT_TRUE(output.startsWith(QStringLiteral("{\"error\":\""))) << output.toStdString();
          }},
-        {"stopped while asking", [](AIServiceStandIn& s) { s.enqueue(responses, AIServiceStandIn::held()); },
+        {"stopped while asking", [](AIServiceStandIn& s) { s.enqueue(storeResponses, AIServiceStandIn::held()); },
          QStringLiteral("Stopped"), true},
         {"consent withdrawn between requests",
          [](AIServiceStandIn& s) {
-             s.enqueue(responses, [](const AIServiceStandIn::Request&) {
-                 Defaults::standard().setValue(consentKey, false);
+             s.enqueue(storeResponses, [](const AIServiceStandIn::Request&) {
+                 Defaults::standard().setValue(storeConsentKey, false);
                  QJsonArray output;
                  output.append(functionCall(QStringLiteral("list_chapters"), QStringLiteral("c0"), QStringLiteral("{}")));
                  return reply(output);
@@ -166,8 +166,8 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
     std::optional<KeptLog> log(std::in_place);
     for (const EndToEndCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Defaults::standard().setValue(consentKey, true);
-        ASSERT_TRUE(awaitTask(APIKeyStore::save(apiKey)));
+        Defaults::standard().setValue(storeConsentKey, true);
+        ASSERT_TRUE(awaitTask(APIKeyStore::save(storeAPIKey)));
         AIServiceStandIn service;
         c.script(service);
         StudyChatStore chat;
@@ -204,8 +204,8 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
         }
 
         // The next question goes through at once and is answered.
-        Defaults::standard().setValue(consentKey, true);
-        service.enqueue(responses, insufficient());
+        Defaults::standard().setValue(storeConsentKey, true);
+        service.enqueue(storeResponses, insufficient());
         chat.setDraft(QStringLiteral("وما الطهور؟"));
         chat.send(store, {QStringLiteral("quenor")});
         ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.running(); }, 20000));
@@ -213,12 +213,12 @@ TEST(StudyChatStoreEndToEnd, EveryOutcomeEndsTheQuestionWithItsText)
         ASSERT_TRUE(chat.turns()[1].answer);
         EXPECT_TRUE(chat.turns()[1].answer->insufficientEvidence);
     }
-    const bool secret = log->showsSecret(apiKey);
+    const bool secret = log->showsSecret(storeAPIKey);
     const bool parserLogged = log->text().contains(jsonReaderMessage(broken));
     log.reset();
     AppLanguages::setCurrent(AppLanguage::english);
     EXPECT_TRUE(parserLogged);
-    Defaults::standard().remove(consentKey);
+    Defaults::standard().remove(storeConsentKey);
     EXPECT_FALSE(secret);
 }
 

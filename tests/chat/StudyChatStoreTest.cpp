@@ -4,6 +4,7 @@
 #include "state/ReaderPreferences.h"
 #include "support/FakeLibraryStore.h"
 #include "support/HeldChatEngine.h"
+#include "support/SourceIDs.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -16,8 +17,6 @@
 
 namespace {
 
-const QString quenor = QStringLiteral("quenor");
-const QString lumask = QStringLiteral("lumask");
 
 class StudyChatStoreTest : public FakeLibraryStore {
 protected:

@@ -2,6 +2,7 @@
 
 #include "reader/ActivePanel.h"
 #include "reader/ReaderArrowKeys.h"
+#include "support/SourceIDs.h"
 
 #include <QAccessible>
 #include <QScrollBar>
@@ -10,8 +11,6 @@
 
 namespace {
 
-const QString quenor = QStringLiteral("quenor");
-const QString lumask = QStringLiteral("lumask");
 
 // Two panes side by side, each a header with a button over a scroll area.
 class ActivePanelTest : public ReaderFixture {

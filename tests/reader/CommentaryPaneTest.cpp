@@ -22,6 +22,7 @@
 #include "views/ExternalLinks.h"
 #include "views/Layouts.h"
 #include "views/ReferenceCaption.h"
+#include "support/SourceIDs.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -33,9 +34,6 @@
 
 namespace {
 
-const QString quenor = QStringLiteral("quenor");
-const QString lumask = QStringLiteral("lumask");
-const QString brisken = QStringLiteral("brisken");
 const QString orvatt = QStringLiteral("orvatt");
 
 Commentary linkedUnit(qint64 id, const QString& status, const QString& evidence = QStringLiteral("الطهارة شرط"))

@@ -20,13 +20,13 @@
 
 namespace {
 
-const AnnotationTarget unit{QStringLiteral("unit"), 7};
+const AnnotationTarget noteTarget{QStringLiteral("unit"), 7};
 const QString quote = QStringLiteral("الصلاة واجبة");
 
 NoteDraft newDraft(QString text = {})
 {
     NoteDraft draft;
-    draft.target = unit;
+    draft.target = noteTarget;
     draft.passageID = 3;
     draft.place = TextPlace{QStringLiteral("quenor"), 1, 12};
     draft.range = TextRange{4, 12};
@@ -74,7 +74,7 @@ protected:
 
     QUuid storedNote(const QString& text)
     {
-        EXPECT_TRUE(notes.addNote(unit, 3, {4, 12}, quote, text, {}));
+        EXPECT_TRUE(notes.addNote(noteTarget, 3, {4, 12}, quote, text, {}));
         return notes.all().first().uuid;
     }
 };
@@ -161,7 +161,7 @@ TEST_F(NoteBoxTest, SavesTheTrimmedNewNote)
     EXPECT_EQ(saved.text, QStringLiteral("words"));
     EXPECT_EQ(saved.range(), TextRange({4, 12}));
     EXPECT_EQ(saved.quote, quote);
-    EXPECT_EQ(saved.target(), unit);
+    EXPECT_EQ(saved.target(), noteTarget);
     EXPECT_EQ(saved.sourceID, QStringLiteral("quenor"));
     EXPECT_EQ(closed.size(), 1);
 }

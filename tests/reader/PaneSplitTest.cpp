@@ -9,6 +9,7 @@
 #include "support/AnimationClock.h"
 #include "support/widgets/Screenshots.h"
 #include "views/ArabicLabel.h"
+#include "support/SourceIDs.h"
 
 #include <QAccessible>
 #include <QScrollBar>
@@ -20,9 +21,6 @@
 
 namespace {
 
-const QString quenor = QStringLiteral("quenor");
-const QString lumask = QStringLiteral("lumask");
-const QString brisken = QStringLiteral("brisken");
 
 TEST(PaneWeights, PanesShareTheWidthLeftByTheDividers)
 {

@@ -35,7 +35,7 @@ namespace {
 const QStringList allPanes{QStringLiteral("quenor"), QStringLiteral("lumask"), QStringLiteral("brisken"),
                            QStringLiteral("orvatt")};
 
-void settle()
+void settleChrome()
 {
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
@@ -56,7 +56,7 @@ void annotate(ReadingTextView& text, int from, int to)
     text.setTextCursor(words);
     text.setFocus();
     text.perform(ReadingCommand::annotate);
-    settle();
+    settleChrome();
 }
 
 // Where the words between two positions stand in the text's viewport, from
@@ -95,7 +95,7 @@ protected:
         view->setAttribute(Qt::WA_DontShowOnScreen);
         view->resize(size);
         view->show();
-        settle();
+        settleChrome();
         return view;
     }
 
@@ -211,7 +211,7 @@ TEST_F(ReaderChrome, TheNoteEditorOpensBesideTheSelectedWords)
                                                                  : onReader.top() - placed.bottom();
                 EXPECT_LE(gap, 8) << "next to the words";
                 view->noteBox()->close();
-                settle();
+                settleChrome();
             }
         }
     }

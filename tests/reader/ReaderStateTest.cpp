@@ -3,15 +3,13 @@
 #include "reader/CommentarySource.h"
 #include "reader/PaneList.h"
 #include "reader/ReaderState.h"
+#include "support/SourceIDs.h"
 
 #include <QSignalSpy>
 
 namespace {
 
 const QString matn = QStringLiteral("matn");
-const QString quenor = QStringLiteral("quenor");
-const QString lumask = QStringLiteral("lumask");
-const QString brisken = QStringLiteral("brisken");
 const QString orvatt = QStringLiteral("orvatt");
 
 QStringList list(const char* joined)

@@ -4,6 +4,7 @@
 #include "reader/FocusedUnitScroller.h"
 #include "reader/ReadingPositionTracker.h"
 #include "support/AnimationClock.h"
+#include "support/SourceIDs.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -15,8 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString quenor = QStringLiteral("quenor");
-const QString lumask = QStringLiteral("lumask");
 
 TEST(ChooseReadingUnit, TheLastRowPastTheReadingLineElseTheTopmostVisibleRow)
 {

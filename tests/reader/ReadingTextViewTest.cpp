@@ -21,21 +21,21 @@
 
 namespace {
 
-const QString passage = QStringLiteral("الصلاة واجبة على كل مسلم بالغ عاقل");
-const QString commentary =
+const QString passageText = QStringLiteral("الصلاة واجبة على كل مسلم بالغ عاقل");
+const QString commentaryText =
     QStringLiteral("قال المصنف الصلاة واجبة على كل مسلم وهذا ظاهر في الباب، والمراد بالمسلم من بلغ وعقل");
-const QString quoted = QStringLiteral("الصلاة واجبة على كل مسلم");
+const QString quotedText = QStringLiteral("الصلاة واجبة على كل مسلم");
 
-TextRange rangeOf(const QString& text, const QString& part) { return TextRange{text.indexOf(part), part.size()}; }
+TextRange rangeIn(const QString& text, const QString& part) { return TextRange{text.indexOf(part), part.size()}; }
 
-AnnotationMark mark(bool isNote, TextRange range)
+AnnotationMark markAt(bool isNote, TextRange range)
 {
     return AnnotationMark{QUuid::createUuid(), isNote, range, QString(), QString()};
 }
 
 ReadingTextInputs commentaryInputs(QList<AnnotationMark> marks = {})
 {
-    return ReadingTextInputs{commentary, passage, QStringLiteral("quenor"), false, {}, std::move(marks)};
+    return ReadingTextInputs{commentaryText, passageText, QStringLiteral("quenor"), false, {}, std::move(marks)};
 }
 
 const ReadingTextStyle amiri{QStringLiteral("Amiri"), 23, 10};
@@ -107,14 +107,14 @@ TEST(ReadingTextView, ColoursTheMatnAndTheQuotedWording)
         SCOPED_TRACE(dark ? "dark" : "light");
         PaletteScope scope(dark ? AppAppearances::darkPalette() : AppAppearances::lightPalette());
         ReadingTextView matn;
-        matn.setInputs({passage, std::nullopt, QStringLiteral("matn"), true, {}, {}}, amiri);
+        matn.setInputs({passageText, std::nullopt, QStringLiteral("matn"), true, {}, {}}, amiri);
         const QColor red = dark ? QColor(0xFF, 0x8F, 0x85) : QColor(0xA3, 0x20, 0x1C);
-        for (int position : {0, int(passage.size()) / 2, int(passage.size()) - 1})
+        for (int position : {0, int(passageText.size()) / 2, int(passageText.size()) - 1})
             EXPECT_EQ(formatAt(matn.document(), position).foreground().color(), red);
 
         ReadingTextView unit;
         unit.setInputs(commentaryInputs(), amiri);
-        const TextRange range = rangeOf(commentary, quoted);
+        const TextRange range = rangeIn(commentaryText, quotedText);
         const QTextCharFormat inside = formatAt(unit.document(), int(range.start));
         EXPECT_EQ(inside.foreground().color().rgb(), red.rgb());
         EXPECT_NEAR(inside.background().color().alphaF(), 0.09, 0.01);
@@ -128,10 +128,10 @@ TEST(ReadingTextView, ColoursTheMatnAndTheQuotedWording)
 
 TEST(ReadingTextView, LaterHighlightBackgroundWinsOverANote)
 {
-    const TextRange note = rangeOf(commentary, QStringLiteral("وهذا ظاهر"));
-    const TextRange highlight = rangeOf(commentary, QStringLiteral("ظاهر في"));
+    const TextRange note = rangeIn(commentaryText, QStringLiteral("وهذا ظاهر"));
+    const TextRange highlight = rangeIn(commentaryText, QStringLiteral("ظاهر في"));
     ReadingTextView view;
-    view.setInputs(commentaryInputs({mark(true, note), mark(false, highlight)}), amiri);
+    view.setInputs(commentaryInputs({markAt(true, note), markAt(false, highlight)}), amiri);
     const QColor onlyNote = formatAt(view.document(), int(note.start)).background().color();
     const QColor both = formatAt(view.document(), int(highlight.start)).background().color();
     EXPECT_EQ(onlyNote.rgb(), Tones::note.resolve(false).rgb());
@@ -142,10 +142,10 @@ TEST(ReadingTextView, LaterHighlightBackgroundWinsOverANote)
 
 TEST(ReadingTextView, DrawsTheNoteUnderlineUnderALaterHighlight)
 {
-    const TextRange note = rangeOf(commentary, QStringLiteral("وهذا ظاهر"));
+    const TextRange note = rangeIn(commentaryText, QStringLiteral("وهذا ظاهر"));
     PaletteScope scope(AppAppearances::lightPalette());
     ReadingTextView view;
-    view.setInputs(commentaryInputs({mark(true, note), mark(false, note)}), amiri);
+    view.setInputs(commentaryInputs({markAt(true, note), markAt(false, note)}), amiri);
     view.resize(900, view.heightForWidth(900));
     const QImage image = view.grab().toImage();
     // The underline is a solid 2-pixel stroke of the note colour under the words.
@@ -165,11 +165,11 @@ TEST(ReadingTextView, KeepsEveryRangeOfTheOriginalAndCopiesItsWording)
     // Harakat, a character outside the basic plane, a no-break space and "\r\n".
     const QString text = QStringLiteral("بِسْمِ اللَّهِ ") + QString::fromUcs4(U"\U0001D538") +
                          QStringLiteral(" الرَّحْمَنِ\u00A0الرَّحِيمِ\r\nالْحَمْدُ لِلَّهِ\nرَبِّ الْعَالَمِينَ");
-    const TextRange note = rangeOf(text, QStringLiteral("الرَّحْمَنِ\u00A0الرَّحِيمِ\r\nالْحَمْدُ"));
-    const TextRange highlight = rangeOf(text, QStringLiteral("رَبِّ"));
+    const TextRange note = rangeIn(text, QStringLiteral("الرَّحْمَنِ\u00A0الرَّحِيمِ\r\nالْحَمْدُ"));
+    const TextRange highlight = rangeIn(text, QStringLiteral("رَبِّ"));
     ASSERT_GT(note.start, 0);
     ReadingTextView view;
-    view.setInputs({text, std::nullopt, QStringLiteral("quenor"), false, {}, {mark(true, note), mark(false, highlight)}},
+    view.setInputs({text, std::nullopt, QStringLiteral("quenor"), false, {}, {markAt(true, note), markAt(false, highlight)}},
                    amiri);
 
     QTextDocument* document = view.document();
@@ -210,7 +210,7 @@ TEST(ReadingTextView, FallsBackToTheSystemFontAtTheSamePixelSize)
     ReadingTextView view;
     view.setInputs(commentaryInputs(), {QStringLiteral("No Such Reading Font"), 27, 4});
     const QFont system = QApplication::font();
-    const TextRange quote = rangeOf(commentary, quoted);
+    const TextRange quote = rangeIn(commentaryText, quotedText);
     for (int position : {0, int(quote.start)}) {
         const QFont font = formatAt(view.document(), position).font();
         EXPECT_EQ(font.family(), system.family());
@@ -297,7 +297,7 @@ TEST(ReadingTextView, NeverScrollsItselfInsideAScrollArea)
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* view = new ReadingTextView;
-    view->setInputs(commentaryInputs({mark(true, rangeOf(commentary, QStringLiteral("ظاهر")))}), amiri);
+    view->setInputs(commentaryInputs({markAt(true, rangeIn(commentaryText, QStringLiteral("ظاهر")))}), amiri);
     layout->addWidget(view);
     layout->addStretch();
     area.setWidget(content);
@@ -314,7 +314,7 @@ TEST(ReadingTextView, NeverScrollsItselfInsideAScrollArea)
 
 TEST(ReadingTextView, RebuildsOnlyWhatChanged)
 {
-    ReadingTextInputs inputs = commentaryInputs({mark(false, {0, 3})});
+    ReadingTextInputs inputs = commentaryInputs({markAt(false, {0, 3})});
     inputs.text += QStringLiteral(" ") + QUuid::createUuid().toString(); // not cached by another test
     ReadingSpanCache& cache = ReadingSpanCache::shared();
     ReadingTextView view;
@@ -350,13 +350,13 @@ TEST(ReadingTextView, RebuildsOnlyWhatChanged)
     EXPECT_EQ(view.selectedRange(), TextRange::between(4, 9));
 
     // A new mark is a new colouring.
-    inputs.marks.append(mark(true, {10, 4}));
+    inputs.marks.append(markAt(true, {10, 4}));
     view.setInputs(inputs, amiri);
     EXPECT_EQ(cache.builds(), before + 2);
     EXPECT_EQ(view.selectedRange(), TextRange::between(4, 9));
 
     // A new text drops the selection.
-    inputs.text = passage;
+    inputs.text = passageText;
     view.setInputs(inputs, amiri);
     EXPECT_TRUE(view.selectedRange().isEmpty());
 }
@@ -373,7 +373,7 @@ TEST(ReadingTextView, IsReadOnlyFramelessAndTransparent)
 
     view.setFocus();
     QTest::keyClicks(&view, QStringLiteral("abc"));
-    EXPECT_EQ(view.document()->characterCount(), commentary.size() + 1);
+    EXPECT_EQ(view.document()->characterCount(), commentaryText.size() + 1);
 }
 
 // A click gives the text the focus for its keys, but draws no caret: there
@@ -395,7 +395,7 @@ TEST(ReadingTextView, AClickLeavesNoBlinkingCaret)
 
     // The keys that need no caret still work.
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(view->selectedRange(), TextRange::between(0, commentary.size()));
+    EXPECT_EQ(view->selectedRange(), TextRange::between(0, commentaryText.size()));
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
 }
@@ -404,8 +404,8 @@ TEST(ReadingTextView, AClickLeavesNoBlinkingCaret)
 // highlight on its own paper.
 TEST(ReadingTextView, Screenshots)
 {
-    const TextRange note = rangeOf(commentary, QStringLiteral("وهذا ظاهر"));
-    const TextRange highlight = rangeOf(commentary, QStringLiteral("والمراد بالمسلم"));
+    const TextRange note = rangeIn(commentaryText, QStringLiteral("وهذا ظاهر"));
+    const TextRange highlight = rangeIn(commentaryText, QStringLiteral("والمراد بالمسلم"));
     const QList<Screenshot> shots = takeScreenshots(QStringLiteral("reading-text"), [&] {
         auto page = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(page.get());
@@ -426,8 +426,8 @@ TEST(ReadingTextView, Screenshots)
             paneLayout->addWidget(view);
             layout->addWidget(pane);
         };
-        addPane(QStringLiteral("matn"), {passage, std::nullopt, QStringLiteral("matn"), true, {}, {}}, 30);
-        addPane(QStringLiteral("quenor"), commentaryInputs({mark(true, note), mark(false, highlight)}), 23);
+        addPane(QStringLiteral("matn"), {passageText, std::nullopt, QStringLiteral("matn"), true, {}, {}}, 30);
+        addPane(QStringLiteral("quenor"), commentaryInputs({markAt(true, note), markAt(false, highlight)}), 23);
         layout->addStretch();
         return page;
     }, QSize(520, 360));

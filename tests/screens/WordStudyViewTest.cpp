@@ -27,7 +27,7 @@ namespace {
 using Body = WordStudyResults::Display::Body;
 
 // Waits, handling events, until the condition holds; false when it never does.
-bool eventually(const std::function<bool()>& condition)
+bool settlesTo(const std::function<bool()>& condition)
 {
     for (int i = 0; i < 500 && !condition(); ++i)
         QTest::qWait(10);
@@ -81,12 +81,12 @@ protected:
     // Waits for the lookup to reach the library with this call.
     bool called(const QString& call)
     {
-        return eventually([&] { return library->calls.contains(call); });
+        return settlesTo([&] { return library->calls.contains(call); });
     }
 
     bool looked(const QString& method)
     {
-        return eventually([&] { return count(method) > 0 && library->pending().isEmpty() && !sheet->searching(); });
+        return settlesTo([&] { return count(method) > 0 && library->pending().isEmpty() && !sheet->searching(); });
     }
 
     void chooseTab(WordStudyTab tab)
@@ -423,7 +423,7 @@ TEST_F(WordStudyViewTest, AFailureShowsInRedUntilTheNextLookup)
 {
     library->failures.insert(QStringLiteral("roots"), std::make_exception_ptr(LibraryError::database(QStringLiteral("roots database <b>locked</b>"))));
     open(QStringLiteral("الماء"));
-    ASSERT_TRUE(eventually([&] { return sheet->error().has_value(); }));
+    ASSERT_TRUE(settlesTo([&] { return sheet->error().has_value(); }));
     EXPECT_FALSE(sheet->searching());
     auto* line = sheet->results()->findChild<QLabel*>(QStringLiteral("errorLine"));
     ASSERT_TRUE(line);
@@ -486,7 +486,7 @@ TEST_F(WordStudyViewTest, AHitOpensItsBookPageWhoseArrowKeysTurnInsideTheModalSh
     modal->open();
     settle();
     QTest::mouseClick(modal->tabButton(WordStudyTab::all), Qt::LeftButton);
-    ASSERT_TRUE(eventually([&] { return !modal->hits().isEmpty() && !modal->searching(); }));
+    ASSERT_TRUE(settlesTo([&] { return !modal->hits().isEmpty() && !modal->searching(); }));
     QWidget* row = modal->results()->findChild<QWidget*>(QStringLiteral("hit-100"));
     ASSERT_TRUE(row);
     QTest::mouseClick(row, Qt::LeftButton);
@@ -503,9 +503,9 @@ TEST_F(WordStudyViewTest, AHitOpensItsBookPageWhoseArrowKeysTurnInsideTheModalSh
             title = label;
     ASSERT_TRUE(title);
     EXPECT_EQ(title->alignment() & (Qt::AlignAbsolute | Qt::AlignHorizontal_Mask), Qt::AlignAbsolute | Qt::AlignLeft);
-    ASSERT_TRUE(eventually([&] { return page->nextAction()->isEnabled(); }));
+    ASSERT_TRUE(settlesTo([&] { return page->nextAction()->isEnabled(); }));
     QTest::keyClick(page, Qt::Key_Down);
-    ASSERT_TRUE(eventually([&] { return page->shown().id() == 101; }));
+    ASSERT_TRUE(settlesTo([&] { return page->shown().id() == 101; }));
 
     // Back returns to the hits as they were.
     QTest::mouseClick(modal->backButton(), Qt::LeftButton);

@@ -76,13 +76,13 @@ struct stat entryOf(const QString& path)
     return info;
 }
 
-const QByteArray goodSettings = R"({"wasReading":{"t":"bool","v":true},"lastPassageID":{"t":"int","v":12}})";
+const QByteArray readableSettings = R"({"wasReading":{"t":"bool","v":true},"lastPassageID":{"t":"int","v":12}})";
 const QStringList goodKeys{QStringLiteral("wasReading"), QStringLiteral("lastPassageID")};
 
-// A settings file of exactly size bytes that holds goodSettings and one long text.
+// A settings file of exactly size bytes that holds readableSettings and one long text.
 QByteArray settingsOfSize(qint64 size)
 {
-    const QByteArray head = goodSettings.chopped(1) + R"(,"filler":{"t":"text","v":")";
+    const QByteArray head = readableSettings.chopped(1) + R"(,"filler":{"t":"text","v":")";
     const QByteArray tail = "\"}}";
     return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
 }
@@ -117,7 +117,7 @@ const QList<Kind> kinds{
     {"atTheBound", [](const QString& path) { FileBytes::write(path, settingsOfSize(Defaults::largestFile)); }, std::nullopt},
     {"linkToAFile",
      [](const QString& path) {
-         FileBytes::write(path + QStringLiteral(".real"), goodSettings);
+         FileBytes::write(path + QStringLiteral(".real"), readableSettings);
          ASSERT_TRUE(QFile::link(path + QStringLiteral(".real"), path));
      },
      std::nullopt},

@@ -6,6 +6,7 @@
 #include "library/LibraryError.h"
 #include "support/FakeStudyLibrary.h"
 #include "support/FixtureLibrary.h"
+#include "support/SourceIDs.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -71,7 +72,6 @@ struct ReconcileCase {
 };
 
 const QString matn = QStringLiteral("matn");
-const QString quenor = QStringLiteral("quenor");
 const QString passageKind = QStringLiteral("passage");
 const QString unitKind = QStringLiteral("unit");
 

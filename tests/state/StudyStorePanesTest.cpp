@@ -10,9 +10,9 @@ namespace {
 
 using PanesTest = FakeLibraryStore;
 
-const QString matn = QStringLiteral("matn");
-const QString quenor = QStringLiteral("quenor");
-const QString lumask = QStringLiteral("lumask");
+const QString matnPane = QStringLiteral("matn");
+const QString quenorPane = QStringLiteral("quenor");
+const QString lumaskPane = QStringLiteral("lumask");
 
 QList<qint64> idsOf(const QList<Commentary>& units)
 {
@@ -37,22 +37,22 @@ TEST_F(PanesTest, APaneShowsItsCheckedUnitsOrTheStepsPageAndKnowsWhereItIs)
     QCoro::waitFor(store->open(library->matn[0])); // units 100 (checked) and 101 (candidate)
 
     showUnreviewedLinks(*store, false);
-    EXPECT_EQ(idsOf(store->visibleCommentaries(quenor)), QList<qint64>{100});
-    EXPECT_TRUE(store->visibleCommentaries(matn).isEmpty());
+    EXPECT_EQ(idsOf(store->visibleCommentaries(quenorPane)), QList<qint64>{100});
+    EXPECT_TRUE(store->visibleCommentaries(matnPane).isEmpty());
     showUnreviewedLinks(*store, true);
-    EXPECT_EQ(idsOf(store->visibleCommentaries(quenor)), (QList<qint64>{100, 101}));
+    EXPECT_EQ(idsOf(store->visibleCommentaries(quenorPane)), (QList<qint64>{100, 101}));
 
-    EXPECT_EQ(store->focusedUnit(quenor), 100);
-    EXPECT_EQ(store->focusedUnit(lumask), std::nullopt);
-    store->setFocusedUnits({{quenor, 101}});
-    EXPECT_EQ(store->focusedUnit(quenor), 101);
-    store->setReadingUnits({{quenor, 100}});
-    EXPECT_EQ(store->focusedUnit(quenor), 100) << "where the reader is wins";
+    EXPECT_EQ(store->focusedUnit(quenorPane), 100);
+    EXPECT_EQ(store->focusedUnit(lumaskPane), std::nullopt);
+    store->setFocusedUnits({{quenorPane, 101}});
+    EXPECT_EQ(store->focusedUnit(quenorPane), 101);
+    store->setReadingUnits({{quenorPane, 100}});
+    EXPECT_EQ(store->focusedUnit(quenorPane), 100) << "where the reader is wins";
 
-    store->setBrowsedPages({{quenor, library->allUnits[3]}});
-    EXPECT_EQ(idsOf(store->visibleCommentaries(quenor)), QList<qint64>{103});
+    store->setBrowsedPages({{quenorPane, library->allUnits[3]}});
+    EXPECT_EQ(idsOf(store->visibleCommentaries(quenorPane)), QList<qint64>{103});
 
-    EXPECT_EQ(store->source(quenor), library->sourceList[1]);
+    EXPECT_EQ(store->source(quenorPane), library->sourceList[1]);
     EXPECT_EQ(store->source(QStringLiteral("nowhere")), std::nullopt);
 }
 
@@ -61,10 +61,10 @@ TEST_F(PanesTest, OpeningAnnouncesThePassageOnlyOnceTheOldPanesAreCleared)
 {
     auto store = startedStore();
     QCoro::waitFor(store->open(library->matn[0]));
-    store->setFocusedUnits({{quenor, 101}});
-    store->setReadingUnits({{quenor, 100}});
-    store->setBrowsedPages({{quenor, library->allUnits[3]}});
-    store->setPaginationGaps({{quenor, {QStringLiteral("1:35"), QStringLiteral("2:1")}}});
+    store->setFocusedUnits({{quenorPane, 101}});
+    store->setReadingUnits({{quenorPane, 100}});
+    store->setBrowsedPages({{quenorPane, library->allUnits[3]}});
+    store->setPaginationGaps({{quenorPane, {QStringLiteral("1:35"), QStringLiteral("2:1")}}});
     ASSERT_FALSE(store->commentaries().isEmpty());
 
     library->held = {QStringLiteral("commentaries")};
@@ -99,8 +99,8 @@ TEST_F(PanesTest, StepButtonsFollowThePaneAndThePosition)
         bool forward;
         bool back;
     };
-    const QList<Case> cases{{0, matn, true, false}, {3, matn, false, true}, {1, matn, true, true},
-                            {0, quenor, true, true}, {3, quenor, true, true}};
+    const QList<Case> cases{{0, matnPane, true, false}, {3, matnPane, false, true}, {1, matnPane, true, true},
+                            {0, quenorPane, true, true}, {3, quenorPane, true, true}};
     for (const Case& c : cases) {
         QCoro::waitFor(store->open(library->matn[c.passage]));
         store->setActivePane(c.pane);
@@ -118,10 +118,10 @@ TEST_F(PanesTest, MatnStepsOpenTheNeighbourAndStopAtTheEnds)
     EXPECT_EQ(library->calls.mid(library->calls.size() - 2),
               (QStringList{QStringLiteral("adjacentPassage(3,true)"), QStringLiteral("commentaries(4)")}));
 
-    store->setActivePane(quenor);
-    QCoro::waitFor(store->step(true, matn));
+    store->setActivePane(quenorPane);
+    QCoro::waitFor(store->step(true, matnPane));
     EXPECT_EQ(store->passage()->id, 4);
-    EXPECT_EQ(store->activePane(), matn);
+    EXPECT_EQ(store->activePane(), matnPane);
     EXPECT_FALSE(store->stepping());
 
     QCoro::waitFor(store->step(false));
@@ -138,7 +138,7 @@ TEST_F(PanesTest, ASecondStepWhileOneRunsIsIgnored)
     EXPECT_TRUE(store->stepping());
 
     QSignalSpy activePane(store.get(), &StudyStore::activePaneChanged);
-    QCoro::Task<> second = store->step(false, quenor);
+    QCoro::Task<> second = store->step(false, quenorPane);
     EXPECT_TRUE(second.isReady());
     EXPECT_EQ(activePane.count(), 0);
     EXPECT_EQ(library->pending(), QStringList{QStringLiteral("adjacentPassage(3,true)")});
@@ -153,7 +153,7 @@ TEST_F(PanesTest, CommentaryStepsPutTheBookPageInThePaneAndMarkSkippedPages)
 {
     auto store = startedStore();
     showUnreviewedLinks(*store, false);
-    QCoro::waitFor(store->open(library->matn[0])); // quenor shows unit 100 at 1:30
+    QCoro::waitFor(store->open(library->matn[0])); // quenorPane shows unit 100 at 1:30
     using Gap = std::optional<StudyStore::PaginationGap>;
     struct Step {
         bool forward;
@@ -171,27 +171,27 @@ TEST_F(PanesTest, CommentaryStepsPutTheBookPageInThePaneAndMarkSkippedPages)
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.page);
-        store->setActivePane(lumask); // the pane named wins over the active one
-        QCoro::waitFor(store->step(s.forward, quenor));
-        EXPECT_EQ(store->activePane(), quenor);
+        store->setActivePane(lumaskPane); // the pane named wins over the active one
+        QCoro::waitFor(store->step(s.forward, quenorPane));
+        EXPECT_EQ(store->activePane(), quenorPane);
         EXPECT_EQ(store->passage()->id, s.passage);
         EXPECT_EQ(store->commentaries(), library->linked.value(s.passage));
-        ASSERT_EQ(idsOf(store->visibleCommentaries(quenor)), QList<qint64>{s.page});
-        EXPECT_TRUE(store->visibleCommentaries(quenor).first().isBookPage);
-        EXPECT_EQ(store->focusedUnits().value(quenor), s.page);
-        EXPECT_EQ(store->readingUnits().value(quenor), s.page);
-        const auto gap = store->paginationGaps().constFind(quenor);
+        ASSERT_EQ(idsOf(store->visibleCommentaries(quenorPane)), QList<qint64>{s.page});
+        EXPECT_TRUE(store->visibleCommentaries(quenorPane).first().isBookPage);
+        EXPECT_EQ(store->focusedUnits().value(quenorPane), s.page);
+        EXPECT_EQ(store->readingUnits().value(quenorPane), s.page);
+        const auto gap = store->paginationGaps().constFind(quenorPane);
         EXPECT_EQ(gap == store->paginationGaps().cend() ? Gap() : Gap(*gap), s.gap);
         EXPECT_FALSE(store->stepping());
     }
-    EXPECT_EQ(library->calls.count(QStringLiteral("adjacentBookPage(quenor,100,true,1,true)")), 1);
+    EXPECT_EQ(library->calls.count(QStringLiteral("adjacentBookPage(quenorPane,100,true,1,true)")), 1);
 
     // An empty pane starts from its source's first or last unit.
-    QCoro::waitFor(store->step(true, lumask));
+    QCoro::waitFor(store->step(true, lumaskPane));
     QCoro::waitFor(store->open(library->matn[0]));
-    QCoro::waitFor(store->step(false, lumask));
-    EXPECT_TRUE(library->calls.contains(QStringLiteral("adjacentBookPage(lumask,0,true,1,true)")));
-    EXPECT_TRUE(library->calls.contains(QStringLiteral("adjacentBookPage(lumask,9223372036854775807,false,1,true)")));
+    QCoro::waitFor(store->step(false, lumaskPane));
+    EXPECT_TRUE(library->calls.contains(QStringLiteral("adjacentBookPage(lumaskPane,0,true,1,true)")));
+    EXPECT_TRUE(library->calls.contains(QStringLiteral("adjacentBookPage(lumaskPane,9223372036854775807,false,1,true)")));
 }
 
 TEST_F(PanesTest, AStepIsDroppedWhenTheUserMovedOnAndAFailureIsShown)
@@ -199,7 +199,7 @@ TEST_F(PanesTest, AStepIsDroppedWhenTheUserMovedOnAndAFailureIsShown)
     auto store = startedStore();
     QCoro::waitFor(store->open(library->matn[0]));
     library->held.insert(QStringLiteral("adjacentBookPage"));
-    QCoro::Task<> stepping = store->step(true, quenor);
+    QCoro::Task<> stepping = store->step(true, quenorPane);
     QCoro::waitFor(store->open(library->matn[2]));
     library->releaseAll();
     QCoro::waitFor(stepping);
@@ -212,7 +212,7 @@ TEST_F(PanesTest, AStepIsDroppedWhenTheUserMovedOnAndAFailureIsShown)
     library->held = {QStringLiteral("passage")};
     library->unitPassages.insert(101, {4});
     QCoro::waitFor(store->open(library->matn[0]));
-    stepping = store->step(true, quenor); // 100 -> 101, linked to passage 4
+    stepping = store->step(true, quenorPane); // 100 -> 101, linked to passage 4
     ASSERT_EQ(library->pending(), QStringList{QStringLiteral("passage(4)")});
     QCoro::waitFor(store->open(library->matn[1]));
     library->releaseAll();
@@ -224,7 +224,7 @@ TEST_F(PanesTest, AStepIsDroppedWhenTheUserMovedOnAndAFailureIsShown)
     library->held.clear();
     library->failures.insert(QStringLiteral("adjacentPassage"),
                              std::make_exception_ptr(LibraryError::database(QStringLiteral("disk I/O error"))));
-    QCoro::waitFor(store->step(true, matn));
+    QCoro::waitFor(store->step(true, matnPane));
     EXPECT_EQ(store->error(), QStringLiteral("The library could not be read: disk I/O error"));
     EXPECT_EQ(store->passage()->id, 2);
     EXPECT_FALSE(store->stepping());

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int symbolSize = 14;
-constexpr int padding = 3;
+constexpr int citationPadding = 3;
 
 } // namespace
 
@@ -31,7 +31,7 @@ CitationButton::CitationButton(const QString& citation, TextStyle style, QWidget
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(padding, padding, padding, padding);
+    row->setContentsMargins(citationPadding, citationPadding, citationPadding, citationPadding);
     row->setSpacing(4);
     m_icon = new QLabel(this);
     m_icon->setTextFormat(Qt::PlainText);

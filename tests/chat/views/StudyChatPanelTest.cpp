@@ -18,6 +18,7 @@
 #include "views/InterfaceLanguage.h"
 #include "views/SettingsSections.h"
 #include "WrappedLines.h"
+#include "support/SourceIDs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,8 +45,6 @@
 
 namespace {
 
-const QString quenor = QStringLiteral("quenor");
-const QString lumask = QStringLiteral("lumask");
 
 ChatEvidence evidence(const QString& id, const QString& title, qint64 page)
 {
