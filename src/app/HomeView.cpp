@@ -557,7 +557,7 @@ int HomeView::rowWidth() const
     // it is shown), up to its widest, less the rows' sides.
     const int available = m_listPage->isVisible() ? m_listPage->viewport()->width() : m_content->width();
     const QMargins sides = m_list->contentsMargins();
-    return std::min(available, widest) - sides.left() - sides.right();
+    return std::min(available, widestList) - sides.left() - sides.right();
 }
 
 QWidget* HomeView::makeRow()
