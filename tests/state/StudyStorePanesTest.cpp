@@ -184,14 +184,14 @@ TEST_F(PanesTest, CommentaryStepsPutTheBookPageInThePaneAndMarkSkippedPages)
         EXPECT_EQ(gap == store->paginationGaps().cend() ? Gap() : Gap(*gap), s.gap);
         EXPECT_FALSE(store->stepping());
     }
-    EXPECT_EQ(library->calls.count(QStringLiteral("adjacentBookPage(quenorPane,100,true,1,true)")), 1);
+    EXPECT_EQ(library->calls.count(QStringLiteral("adjacentBookPage(quenor,100,true,1,true)")), 1);
 
     // An empty pane starts from its source's first or last unit.
     QCoro::waitFor(store->step(true, lumaskPane));
     QCoro::waitFor(store->open(library->matn[0]));
     QCoro::waitFor(store->step(false, lumaskPane));
-    EXPECT_TRUE(library->calls.contains(QStringLiteral("adjacentBookPage(lumaskPane,0,true,1,true)")));
-    EXPECT_TRUE(library->calls.contains(QStringLiteral("adjacentBookPage(lumaskPane,9223372036854775807,false,1,true)")));
+    EXPECT_TRUE(library->calls.contains(QStringLiteral("adjacentBookPage(lumask,0,true,1,true)")));
+    EXPECT_TRUE(library->calls.contains(QStringLiteral("adjacentBookPage(lumask,9223372036854775807,false,1,true)")));
 }
 
 TEST_F(PanesTest, AStepIsDroppedWhenTheUserMovedOnAndAFailureIsShown)
