@@ -54,8 +54,17 @@ JSON
 }
 
 shows_title() { [ "$(window_title "$pid")" = "$1" ]; }
+# A program that ended is told apart from a slow one, with how it ended.
 titled() {
-  wait_until 30 shows_title "$2" || { cat "$scratch/$1.log" >&2; fail "$1: the window never showed '$2'"; }
+  wait_until 30 shows_title "$2" && return
+  cat "$scratch/$1.log" >&2
+  if has_ended "$pid"; then
+    exit_status "$pid" 1
+    [ "$status" -gt 128 ] 2>/dev/null && status="$status (signal $((status - 128)))"
+    pid=
+    fail "$1: the program ended with status $status before its window showed '$2'"
+  fi
+  fail "$1: the program still runs but its window never showed '$2'"
 }
 
 # The Next command, as the reader's arrow keys step.
