@@ -544,8 +544,9 @@ TEST_F(HomeViewTest, APastePastTheBoundsKeepsItsStartAndTheFieldSaysWhy)
             EXPECT_EQ(store->query(), c.kept);
             const QString message = language == AppLanguage::arabic ? c.arabic : c.english;
             EXPECT_EQ(home->limitNotice()->isVisibleTo(home.get()), !message.isEmpty());
-            if (!message.isEmpty())
+            if (!message.isEmpty()) {
                 EXPECT_EQ(home->limitNotice()->text(), message);
+            }
         }
         // An edit that fits takes the line away.
         QGuiApplication::clipboard()->setText(words.repeated(100));

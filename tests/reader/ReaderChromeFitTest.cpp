@@ -89,8 +89,9 @@ void expectButtonWhole(const QPushButton& button, const QWidget& holder, const s
     const auto* elided = qobject_cast<const ElidedButton*>(&button);
     const QString shown = elided ? elided->shownText() : button.text();
     expectWholeOrShortened(shown, button.text(), where + " button");
-    if (shown != button.text())
+    if (shown != button.text()) {
         EXPECT_GE(shownLetters(shown), 3) << where << ": the button shows too little";
+    }
     // The room the style gives the label inside the button's frame.
     QStyleOptionButton option;
     option.initFrom(&button);
@@ -154,8 +155,9 @@ void expectUnitHeaderWhole(const CommentaryUnitRow& row, const std::string& wher
     if (!status->text().isEmpty()) {
         expectWholeOrShortened(status->text(), whole, where + " status");
         // A letter or two and "…" say nothing: the symbol stands alone then.
-        if (status->text() != whole)
+        if (status->text() != whole) {
             EXPECT_GE(shownLetters(status->text()), 3) << where << ": the status shows too little";
+        }
     }
     EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->contentsRect().width())
         << where << ": \"" << status->text().toStdString() << "\" is cut";

@@ -35,8 +35,9 @@ struct FontFolder {
         for (const char* name : {"Amiri Quran.ttf", "Scheherazade.otf", "read me.txt"}) {
             QFile file(dir.filePath(QString::fromLatin1(name)));
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            if (file.fileName().endsWith(QStringLiteral(".ttf")))
+            if (file.fileName().endsWith(QStringLiteral(".ttf"))) {
                 EXPECT_TRUE(file.resize(741'900));
+            }
             EXPECT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
         }
         EXPECT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("More")));
