@@ -89,9 +89,9 @@ struct BenchHome {
     ~BenchHome() { qApp->removeEventFilter(&drawn); }
 
     // Types the query and waits until the search it starts has ended and its
-    // first screenful of rows is laid out; the time it took, or none when no
-    // row of the new list was drawn by then. The time until the last row is
-    // made goes to `whole`.
+    // first screenful of rows is laid out and drawn; the time it took, or
+    // none when no row of the new list was drawn by then. The time until the
+    // last row is made goes to `whole`.
     double whole = 0;
 
     std::optional<double> edit(const QString& query)
@@ -102,19 +102,21 @@ struct BenchHome {
         clock.start();
         store->setQuery(query);
         settleUntil([&] { return runs > 0 && !store->searching(); });
-        // The rows built from the results, then laid out.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        const double shown = clock.nsecsElapsed() / 1e9;
-        const QList<QWidget*> rows = home->rows();
-        const bool seen = std::any_of(drawn.rows.cbegin(), drawn.rows.cend(), [&](const QPointer<QObject>& row) {
-            return row && rows.contains(row.data());
-        });
+        // The rows built from the results, then laid out and drawn: timed at
+        // the end of the pass whose paint drew a row of the new list. A paint
+        // runs whole within one pass, and the rows below the first screenful
+        // are made in later passes, which are not counted.
+        std::optional<double> shown;
+        for (int pass = 0; pass < 2 && !shown; ++pass) {
+            QCoreApplication::processEvents();
+            const QList<QWidget*> rows = home->rows();
+            if (std::any_of(drawn.rows.cbegin(), drawn.rows.cend(),
+                            [&](const QPointer<QObject>& row) { return row && rows.contains(row.data()); }))
+                shown = clock.nsecsElapsed() / 1e9;
+        }
         settleUntil([&] { return !home->rowsPending(); });
         QCoreApplication::processEvents();
         whole = clock.nsecsElapsed() / 1e9;
-        if (!seen)
-            return std::nullopt;
         return shown;
     }
 };

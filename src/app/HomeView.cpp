@@ -482,12 +482,14 @@ void HomeView::buildResults()
     const HomeContent::SectionTitle title = HomeContent::sectionTitle(scope, m_store.matchKind(), passages.size(), hits.size());
     addSection(title.count ? L(title.english, *title.count) : L(title.english), QStringLiteral("resultsTitle"));
 
-    // Cut once per result set, against the query the set was found for.
+    // Each excerpt is cut as its row is made, against the query the set was
+    // found for: cutting all of them would delay the first screenful.
     m_rowMakers.clear();
     if (scope == SearchScope::commentaries) {
         const QString query = m_store.query();
         for (const BookHit& hit : hits) {
-            m_rowMakers.append([this, hit, excerpt = hitExcerpt(hit.unit.text, query), font] {
+            m_rowMakers.append([this, hit, query, font] {
+                const QString excerpt = hitExcerpt(hit.unit.text, query);
                 auto* row = new ClickableRow([this, hit] { openPage(hit); });
                 row->setObjectName(QStringLiteral("hit-%1").arg(hit.id()));
                 auto* rowLayout = new QVBoxLayout(row);

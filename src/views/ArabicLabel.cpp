@@ -203,8 +203,12 @@ QStringList ArabicLabel::visibleLines() const
 
 int ArabicLabel::heightForWidth(int width) const
 {
+    // The lines themselves, kept: the width a layout asks about is nearly
+    // always the one the label is then given and drawn at.
     return m_heights.at(width, [this](int at) {
-        return ArabicLines::height(ArabicLines::lineCount(m_text, m_font, at, m_lineLimit), m_font);
+        m_lines = ArabicLines::lines(m_text, m_font, at, m_lineLimit);
+        m_linesWidth = at;
+        return ArabicLines::height(m_lines, m_font);
     });
 }
 

@@ -91,7 +91,8 @@ private:
     // A layout asks the same widths many times over; the text is laid out once per width.
     mutable HeightCache m_heights;
     mutable QSize m_preferred;
-    // The lines drawn at a width, kept for the repaints of a scrolling list.
+    // The lines at the last width measured or drawn, kept for the repaints
+    // of a scrolling list.
     mutable QStringList m_lines;
     mutable int m_linesWidth = -1;
 };
