@@ -82,16 +82,44 @@ protected:
     }
 };
 
+// Qt mirrors where a layout puts its items in a right-to-left widget, not its
+// margins: the holder swaps them itself, again whenever its direction changes.
+class MarginHolder : public QWidget {
+public:
+    MarginHolder(const QMargins& margins, QWidget* parent)
+        : QWidget(parent)
+        , m_margins(margins)
+    {
+        new QVBoxLayout(this);
+        applyMargins();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutDirectionChange)
+            applyMargins();
+        QWidget::changeEvent(event);
+    }
+
+private:
+    void applyMargins()
+    {
+        const QMargins& m = m_margins;
+        layout()->setContentsMargins(isRightToLeft() ? QMargins(m.right(), m.top(), m.left(), m.bottom()) : m);
+    }
+
+    QMargins m_margins;
+};
+
 } // namespace
 
 QFrame* horizontalDivider(QWidget* parent) { return new Divider(parent); }
 
 QWidget* withMargins(QWidget* content, const QMargins& margins, QWidget* parent)
 {
-    auto* holder = new QWidget(parent);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(margins);
-    layout->addWidget(content);
+    auto* holder = new MarginHolder(margins, parent);
+    holder->layout()->addWidget(content);
     return holder;
 }
 

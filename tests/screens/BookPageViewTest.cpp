@@ -9,11 +9,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QUrl>
+
+#include <algorithm>
 
 #include "views/PassageRow.h"
 
@@ -229,6 +232,54 @@ TEST_F(BookPageViewTest, OpeningALinkedPassageOpensItThenCallsTheOpenAction)
     EXPECT_EQ(opened, 1);
     ASSERT_TRUE(store->passage());
     EXPECT_TRUE(store->isReading());
+}
+
+// The rule under each linked passage starts where the passage does, at the
+// interface's leading edge, and runs to the column's trailing edge: the left
+// in English, the right in Arabic, also after the language is switched while
+// the page is shown, at any width.
+TEST_F(BookPageViewTest, TheRuleUnderALinkedPassageStartsAtItsLeadingEdge)
+{
+    library->unitPassages[100] = {3, 1};
+    show(100);
+    const auto rules = [this] {
+        QList<QRect> found;
+        for (const QFrame* frame : page->findChildren<QFrame*>()) {
+            if (frame->isVisible() && frame->frameShape() == QFrame::HLine && frame->height() == 1)
+                found.append(QRect(frame->mapTo(page.get(), QPoint()), frame->size()));
+        }
+        std::sort(found.begin(), found.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+        return found;
+    };
+    const Qt::LayoutDirection interface = QGuiApplication::layoutDirection();
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight, Qt::RightToLeft}) {
+        QGuiApplication::setLayoutDirection(direction);
+        for (const int width : {420, 700, 1100}) {
+            SCOPED_TRACE(testing::Message() << (direction == Qt::RightToLeft ? "rtl " : "ltr ") << width);
+            page->resize(width, 600);
+            settle();
+            const QList<QRect> found = rules();
+            // The first rule, above the heading, spans the column.
+            ASSERT_EQ(found.size(), 3);
+            const QRect column = found.first();
+            for (const QString& name : {QStringLiteral("linkedPassage-1"), QStringLiteral("linkedPassage-3")}) {
+                const auto* row = page->findChild<PassageRow*>(name);
+                ASSERT_TRUE(row);
+                const QRect passage(row->mapTo(page.get(), QPoint()), row->size());
+                const auto below = std::find_if(found.begin(), found.end(),
+                                                [&](const QRect& rule) { return rule.top() > passage.bottom(); });
+                ASSERT_NE(below, found.end()) << name.toStdString();
+                if (direction == Qt::LeftToRight) {
+                    EXPECT_EQ(below->left(), passage.left()) << name.toStdString();
+                    EXPECT_EQ(below->right(), column.right()) << name.toStdString();
+                } else {
+                    EXPECT_EQ(below->right(), passage.right()) << name.toStdString();
+                    EXPECT_EQ(below->left(), column.left()) << name.toStdString();
+                }
+            }
+        }
+    }
+    QGuiApplication::setLayoutDirection(interface);
 }
 
 TEST_F(BookPageViewTest, ReferenceLineIsALinkOnlyForAWebAddress)
