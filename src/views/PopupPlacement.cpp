@@ -1,6 +1,7 @@
 #include "views/PopupPlacement.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QWidget>
 
@@ -38,11 +39,14 @@ void placePopup(QWidget* popup, const QWidget* anchor, const QRect& anchorRect)
 
 void popUpInsideWindow(QMenu* menu, const QWidget* owner, const QPoint& globalPosition)
 {
+    // A menu reads in the interface's direction, also one opened over a text
+    // whose direction is fixed (the Arabic text views in English), and hangs
+    // from its point toward the interface's trailing side: to the left of it
+    // in Arabic, at the pointer as below a double-clicked word.
+    menu->setLayoutDirection(QGuiApplication::layoutDirection());
     const QRect window = owner->window()->geometry();
     const QSize size = menu->sizeHint();
-    // Opened at the pointer, a right-to-left menu hangs to the left of it.
-    const bool atPointer = (QCursor::pos() - globalPosition).manhattanLength() <= 6;
-    const bool leftward = menu->isRightToLeft() && atPointer;
+    const bool leftward = menu->isRightToLeft();
     QRect wanted(leftward ? globalPosition - QPoint(size.width(), 0) : globalPosition, size);
     QRect inside = wanted;
     if (inside.right() > window.right())
@@ -51,6 +55,8 @@ void popUpInsideWindow(QMenu* menu, const QWidget* owner, const QPoint& globalPo
         inside.moveBottom(globalPosition.y());
     inside.moveLeft(std::max(window.left(), std::min(inside.left(), window.right() + 1 - size.width())));
     inside.moveTop(std::max(window.top(), std::min(inside.top(), window.bottom() + 1 - size.height())));
-    // A point moved off the pointer is the menu's top-left corner in either direction.
-    menu->popup(inside == wanted ? globalPosition : inside.topLeft());
+    // Qt itself hangs a right-to-left menu to the left only of the pointer; any
+    // other point is handed over as the menu's top-left corner.
+    const bool atPointer = (QCursor::pos() - globalPosition).manhattanLength() <= 6;
+    menu->popup(inside == wanted && (!leftward || atPointer) ? globalPosition : inside.topLeft());
 }

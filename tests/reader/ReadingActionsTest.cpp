@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -171,6 +173,50 @@ TEST(ReadingActions, DoubleClickKeepsAnEarlierSelectionItFallsInElseTakesTheWord
     EXPECT_EQ(reading.view->selectedRange(), muslim);
     reading.choose(QStringLiteral("Add Note…"));
     EXPECT_EQ(reading.take(), QList<ReadingAction>({Activated{}, Activated{}, AddNote{muslim, "مسلم"}}));
+}
+
+// A word's menu reads in the interface's direction, whatever the text's, and
+// hangs from its point toward the interface's trailing side: to the right in
+// English, to the left in Arabic; from just below a double-click, from the
+// pointer of a right-click; whichever language the view was shown in, at any
+// width.
+TEST(ReadingActions, AWordsMenuHangsTowardTheInterfacesTrailingSide)
+{
+    const Qt::LayoutDirection interface = QGuiApplication::layoutDirection();
+    Reading reading;
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight, Qt::RightToLeft}) {
+        QGuiApplication::setLayoutDirection(direction);
+        for (const int width : {420, 700}) {
+            reading.view->setFixedSize(width, 200);
+            QApplication::processEvents();
+            const QPoint at = reading.inside(ala);
+            for (const bool doubleClick : {true, false}) {
+                SCOPED_TRACE(testing::Message() << (direction == Qt::RightToLeft ? "rtl " : "ltr ") << width
+                                                << (doubleClick ? " double-click" : " right-click"));
+                QPoint point = reading.view->viewport()->mapToGlobal(at);
+                if (doubleClick) {
+                    QTest::mouseDClick(reading.view->viewport(), Qt::LeftButton, {}, at);
+                    point += QPoint(0, 10);
+                } else {
+                    QCursor::setPos(point);
+                    reading.rightClick(at);
+                }
+                QMenu* menu = reading.view->openMenu();
+                ASSERT_NE(menu, nullptr);
+                QApplication::processEvents();
+                EXPECT_EQ(menu->layoutDirection(), direction);
+                EXPECT_EQ(menu->y(), point.y());
+                if (direction == Qt::RightToLeft) {
+                    EXPECT_EQ(menu->geometry().right() + 1, point.x()) << "its right edge at the point";
+                } else {
+                    EXPECT_EQ(menu->x(), point.x()) << "its left edge at the point";
+                }
+                menu->close();
+                reading.take();
+            }
+        }
+    }
+    QGuiApplication::setLayoutDirection(interface);
 }
 
 // Every way a click takes a word (a double-click, a right-click, a click of
