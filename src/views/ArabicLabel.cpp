@@ -192,24 +192,22 @@ void ArabicLabel::setLineLimit(int lineLimit)
     update();
 }
 
-QStringList ArabicLabel::visibleLines() const
+const QStringList& ArabicLabel::linesAt(int width) const
 {
-    if (m_linesWidth != width()) {
-        m_lines = ArabicLines::lines(m_text, m_font, width(), m_lineLimit);
-        m_linesWidth = width();
+    if (m_linesWidth != width) {
+        m_lines = ArabicLines::lines(m_text, m_font, width, m_lineLimit);
+        m_linesWidth = width;
     }
     return m_lines;
 }
+
+QStringList ArabicLabel::visibleLines() const { return linesAt(width()); }
 
 int ArabicLabel::heightForWidth(int width) const
 {
     // The lines themselves, kept: the width a layout asks about is nearly
     // always the one the label is then given and drawn at.
-    return m_heights.at(width, [this](int at) {
-        m_lines = ArabicLines::lines(m_text, m_font, at, m_lineLimit);
-        m_linesWidth = at;
-        return ArabicLines::height(m_lines, m_font);
-    });
+    return m_heights.at(width, [this](int at) { return ArabicLines::height(linesAt(at), m_font); });
 }
 
 QSize ArabicLabel::sizeHint() const

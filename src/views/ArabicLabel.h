@@ -85,6 +85,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The lines at that width, laid out only when the width is not the last one.
+    const QStringList& linesAt(int width) const;
+
     QString m_text;
     QFont m_font;
     int m_lineLimit = 0;
