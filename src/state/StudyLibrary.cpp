@@ -1,19 +1,39 @@
 #include "state/StudyLibrary.h"
 
 #include <QCoreApplication>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
 
 QFuture<std::shared_ptr<StudyLibrary>> ActorStudyLibrary::open(const std::optional<QString>& path)
 {
     // The actor's thread pool is a QObject: it is made on the calling thread,
     // which then owns and destroys it, while the file is opened off that thread.
-    // A raw pointer, because a future's result must be copyable; it is owned
-    // again at once in the continuation.
-    QObject* caller = QCoreApplication::instance();
-    return QtConcurrent::run([path] { return new LibraryRepository(path); })
-        .then(caller, [](LibraryRepository* repository) -> std::shared_ptr<StudyLibrary> {
-            return std::make_shared<ActorStudyLibrary>(std::unique_ptr<LibraryRepository>(repository));
-        });
+    // The opened repository is handed back by a call queued to the calling
+    // thread, not by a continuation of the opening's future: Qt 6.4 can run
+    // such a continuation twice when the opening ends just as it is attached,
+    // and the second run crashes on a promise the first has taken.
+    auto promise = std::make_shared<QPromise<std::shared_ptr<StudyLibrary>>>();
+    promise->start();
+    QFuture<std::shared_ptr<StudyLibrary>> future = promise->future();
+    const QPointer<QObject> caller = QCoreApplication::instance();
+    QThreadPool::globalInstance()->start([path, promise, caller] {
+        LibraryRepository* repository = nullptr;
+        try {
+            repository = new LibraryRepository(path);
+        } catch (...) {
+            promise->setException(std::current_exception());
+            promise->finish();
+            return;
+        }
+        // A raw pointer, because a queued call must be copyable; it is owned
+        // again at once on the calling thread.
+        QMetaObject::invokeMethod(caller, [promise, repository] {
+            promise->addResult(std::make_shared<ActorStudyLibrary>(std::unique_ptr<LibraryRepository>(repository)));
+            promise->finish();
+        }, Qt::QueuedConnection);
+    });
+    return future;
 }
 
 QFuture<QList<Chapter>> ActorStudyLibrary::chapters()
